@@ -1,0 +1,292 @@
+#include "platform/app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Resources.h"
+
+namespace platform {
+namespace {
+
+std::function<std::unique_ptr<Display>()>& DisplayFactory() {
+    static std::function<std::unique_ptr<Display>()> f;
+    return f;
+}
+
+std::function<std::string()>& ReportWriter() {
+    static std::function<std::string()> w;
+    return w;
+}
+
+AppOptions& Current() {
+    static AppOptions o;
+    return o;
+}
+
+const char* kHelp =
+    "Axe & Oar: chop trees, build the ship, row away.\n"
+    "\n"
+    "usage: axeoar [options]\n"
+    "  --data-dir DIR        preferences, analytics events and the log (default: the user's data folder)\n"
+    "  --resources DIR       game resources to read (default: the game's data folder)\n"
+    "  --level N             start on level N (a whole number from 1)\n"
+    "  --seed N              seed of the random numbers (default 1)\n"
+    "  --scene NAME          first scene to load (default BootScene)\n"
+    "  --headless            no window and no GPU, on a fixed frame time\n"
+    "  --seconds S           game seconds to run (headless default 10)\n"
+    "  --fps F               frames per second of the fixed frame time (default 60)\n"
+    "  --input FILE          scripted touches: '<seconds> press|move|release <x> <y>' per line\n"
+    "  --autoplay            let the game play itself\n"
+    "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
+    "  --at S                game time of the screenshot (default 1)\n"
+    "  --report FILE.json    write the state of the game at exit\n"
+    "  --debug-ui            draw the interface's hit areas\n"
+    "  --size WxH            window size in pixels (default 540x960)\n"
+    "  --help                this text\n";
+
+bool ParseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string DefaultDataDir() {
+    char* p = SDL_GetPrefPath("AxeOar", "AxeOar");
+    std::string dir = p ? p : "./axeoar-data";
+    if (p) SDL_free(p);
+    return dir;
+}
+
+}  // namespace
+
+std::vector<AppModuleFactory>& AppModuleFactories() {
+    static std::vector<AppModuleFactory> f;
+    return f;
+}
+
+void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
+void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
+const AppOptions& CurrentAppOptions() { return Current(); }
+
+std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error,
+                                   std::string& helpText) {
+    helpText = kHelp;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--debug-ui") {
+            o.debugUi = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return 2;
+        } else if (a == "--resources") {
+            if (!value(o.resources)) return 2;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return 2;
+        } else if (a == "--input") {
+            if (!value(o.input)) return 2;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return 2;
+        } else if (a == "--report") {
+            if (!value(o.report)) return 2;
+        } else if (a == "--seconds" || a == "--fps" || a == "--at") {
+            if (!value(v)) return 2;
+            float f;
+            if (!ParseFloat(v, f) || f < 0 || (a == "--fps" && (f < 1 || f > 1000))) {
+                error = "option " + a + " wants a number" + (a == "--fps" ? " from 1 to 1000" : " of at least 0") +
+                        ", not '" + v + "'";
+                return 2;
+            }
+            (a == "--seconds" ? o.seconds : a == "--fps" ? o.fps : o.at) = f;
+        } else if (a == "--level" || a == "--seed") {
+            if (!value(v)) return 2;
+            long long n;
+            if (!ParseInt(v, n) || n < (a == "--level" ? 1 : 0) || n > (a == "--level" ? 1000000000LL : INT64_MAX)) {
+                error = "option " + a + " wants a whole number" + (a == "--level" ? " from 1" : " of at least 0") +
+                        ", not '" + v + "'";
+                return 2;
+            }
+            if (a == "--level")
+                o.level = static_cast<int>(n);
+            else
+                o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--size") {
+            if (!value(v)) return 2;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "option --size wants WIDTHxHEIGHT (64 to 8192), not '" + v + "'";
+                return 2;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return 2;
+        }
+    }
+    if (!o.screenshot.empty() && o.at < 0) o.at = 1;
+    if (o.headless && o.seconds < 0) o.seconds = 10;
+    return std::nullopt;
+}
+
+int RunApp(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return RunApp(args);
+}
+
+int RunApp(const std::vector<std::string>& args) {
+    AppOptions o;
+    std::string error, help;
+    if (auto code = ParseAppOptions(args, o, error, help)) {
+        if (*code == 0) {
+            std::cout << help;
+        } else {
+            std::cerr << "axeoar: " << error << "\n";
+        }
+        return *code;
+    }
+
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (!std::filesystem::is_directory(o.dataDir)) {
+        std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "'\n";
+        return 1;
+    }
+    log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
+    if (!o.resources.empty()) Resources::SetRoot(o.resources);
+    Current() = o;
+
+    // A display only when asked for one; headless runs never touch the GPU.
+    std::unique_ptr<Display> display;
+    bool wantWindow = !o.headless && o.screenshot.empty();
+    bool wantOffscreen = !o.screenshot.empty();
+    if (wantWindow || wantOffscreen) {
+        if (!DisplayFactory()) {
+            if (wantOffscreen) {
+                std::cerr << "axeoar: this build has no renderer, so it cannot take screenshots\n";
+                return 1;
+            }
+            log::Warn("this build has no window yet: running headless for ", o.seconds < 0 ? 10.0f : o.seconds,
+                      " seconds instead");
+            wantWindow = false;
+            o.headless = true;
+            if (o.seconds < 0) o.seconds = 10;
+            Current() = o;
+        } else {
+            display = DisplayFactory()();
+            std::string derr;
+            if (!display->Open(o, wantOffscreen, derr)) {
+                if (wantOffscreen) {
+                    std::cerr << "axeoar: cannot render offscreen: " << derr << "\n";
+                    return 1;
+                }
+                log::Warn("cannot open a window (", derr, "): running headless for 10 seconds instead");
+                display.reset();
+                wantWindow = false;
+                o.headless = true;
+                if (o.seconds < 0) o.seconds = 10;
+                Current() = o;
+            }
+        }
+    }
+
+    int exitCode = 0;
+    {
+        Engine::Options eo;
+        eo.seed = o.seed;
+        eo.headless = !display;
+        Engine engine(eo);
+
+        std::vector<std::unique_ptr<AppModule>> modules;
+        auto factories = AppModuleFactories();
+        std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+        for (auto& f : factories) {
+            modules.push_back(f.make());
+            if (!modules.back()->Start(engine, o)) {
+                log::Error("start-up of ", f.name, " failed");
+                return 1;
+            }
+        }
+
+        if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
+
+        if (o.fixedTime()) {
+            const float dt = 1.0f / o.fps;
+            const double shotAt = o.screenshot.empty() ? -1 : o.at;
+            const double end = std::max<double>(o.seconds < 0 ? 0 : o.seconds, shotAt);
+            bool shot = false;
+            while (!engine.quitRequested()) {
+                if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
+                    std::string serr;
+                    if (!display->Screenshot(o.screenshot, serr)) {
+                        std::cerr << "axeoar: screenshot failed: " << serr << "\n";
+                        exitCode = 1;
+                    } else {
+                        log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
+                    }
+                    shot = true;
+                }
+                if (Time::time() + 1e-6 >= end) break;
+                engine.RunFrame(dt);
+            }
+        } else {
+            double last = display->Now();
+            while (!engine.quitRequested() && display->Pump()) {
+                double now = display->Now();
+                float dt = static_cast<float>(now - last);
+                last = now;
+                engine.RunFrame(dt);
+                display->Present();
+                if (o.seconds >= 0 && Time::time() >= o.seconds) break;
+            }
+        }
+
+        if (!o.report.empty()) {
+            std::string text = ReportWriter() ? ReportWriter()() : std::string("{}");
+            std::ofstream f(o.report, std::ios::trunc);
+            f << text << "\n";
+            if (!f) {
+                log::Error("cannot write the report to ", o.report);
+                exitCode = exitCode ? exitCode : 1;
+            }
+        }
+        for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Stop(engine, o);
+    }
+    log::SetFile("");
+    return exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// Developer log: plain text lines to standard error and, once a file is set, to that file.
+// Never shown to the player. Tests can listen to the lines with a LogCapture.
+#pragma once
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace log {
+
+void Write(LogLevel level, std::string_view line);
+// Opens (appends to) the log file; an empty path closes it. Returns false if it cannot be opened.
+bool SetFile(const std::string& path);
+// Standard error output on or off (on by default).
+void SetEcho(bool on);
+
+// Concatenates its arguments with no separators, as the game's own log lines are written.
+template <class... A>
+std::string Concat(const A&... a) {
+    std::ostringstream s;
+    (s << ... << a);
+    return s.str();
+}
+
+template <class... A>
+void Info(const A&... a) {
+    Write(LogLevel::Info, Concat(a...));
+}
+template <class... A>
+void Warn(const A&... a) {
+    Write(LogLevel::Warning, Concat(a...));
+}
+template <class... A>
+void Error(const A&... a) {
+    Write(LogLevel::Error, Concat(a...));
+}
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+int AddSink(Sink sink);
+void RemoveSink(int id);
+
+}  // namespace log
+
+// Collects every log line written while it lives (for tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Number of lines that contain `text`.
+    int Count(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Count(text) > 0; }
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    int id_;
+};
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/routine/RoutineRunner.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+RoutineRunner* g_runner = nullptr;
+// Waits for seconds resume when the frame time is within this of the wake time, so that a wait of
+// 0.3 s at 50 frames a second takes 15 frames despite rounding in the accumulated time.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+// ---------------------------------------------------------------- handles and awaitables
+
+bool RoutineHandle::running() const { return id != 0 && RoutineRunner::HasCurrent() && RoutineRunner::Current().IsRunning(*this); }
+
+bool Routine::await_suspend(Handle parent) {
+    RoutineState* ps = parent.promise().state;
+    RoutineRunner& r = RoutineRunner::Current();
+    RoutineHandle child = r.StartChild(ps, std::move(*this));
+    if (!child || !r.IsRunning(child)) return false;  // ended at once: carry on without waiting
+    return r.WaitFor(ps, child.id);
+}
+
+void WaitNextFrame::await_suspend(Routine::Handle h) const {
+    RoutineRunner::Current().Suspend(h.promise().state, RoutineState::Wait::NextFrame);
+}
+
+void WaitEndOfFrame::await_suspend(Routine::Handle h) const {
+    RoutineRunner::Current().Suspend(h.promise().state, RoutineState::Wait::EndOfFrame);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    RoutineRunner::Current().Suspend(h.promise().state, RoutineState::Wait::Seconds, seconds);
+}
+
+bool WaitRoutine::await_suspend(Routine::Handle h) const {
+    return RoutineRunner::Current().WaitFor(h.promise().state, handle.id);
+}
+
+// ---------------------------------------------------------------- runner
+
+RoutineRunner::RoutineRunner(World& world) : world_(world) {
+    previous_ = g_runner;
+    g_runner = this;
+    world_.AddListener(this);
+}
+
+RoutineRunner::~RoutineRunner() {
+    world_.RemoveListener(this);
+    for (auto& s : states_)
+        if (s->h) s->h.destroy();
+    if (g_runner == this) g_runner = previous_;
+}
+
+RoutineRunner& RoutineRunner::Current() {
+    assert(g_runner && "no RoutineRunner exists");
+    return *g_runner;
+}
+
+bool RoutineRunner::HasCurrent() { return g_runner != nullptr; }
+
+RoutineHandle RoutineRunner::Start(Behaviour* owner, Routine r) {
+    if (!r.valid()) return {};
+    if (!owner || !owner->objectPtr() || !owner->object().activeInHierarchy() || owner->destroyRequested()) {
+        log::Warn("a routine cannot start on '", owner && owner->objectPtr() ? owner->object().name() : std::string("?"),
+                  "': its object is inactive or gone");
+        return {};
+    }
+    auto st = std::make_unique<RoutineState>();
+    RoutineState* s = st.get();
+    s->id = nextId_++;
+    s->owner = owner;
+    s->ownerRaw = owner;
+    s->h = r.release();
+    s->h.promise().state = s;
+    states_.push_back(std::move(st));
+    byId_[s->id] = s;
+    RoutineHandle handle{s->id};
+    Resume(s);
+    return handle;
+}
+
+RoutineHandle RoutineRunner::StartChild(RoutineState* parent, Routine r) {
+    Behaviour* owner = parent ? parent->owner.get() : nullptr;
+    if (!owner) return {};
+    return Start(owner, std::move(r));
+}
+
+void RoutineRunner::Resume(RoutineState* s) {
+    s->wait = RoutineState::Wait::None;
+    s->running = true;
+    stack_.push_back(s);
+    s->h.resume();
+    stack_.pop_back();
+    s->running = false;
+    if (s->h.done())
+        Finish(s);
+    else if (s->cancelled)
+        Kill(s);
+}
+
+void RoutineRunner::Suspend(RoutineState* s, RoutineState::Wait wait, double seconds) {
+    s->wait = wait;
+    s->suspendFrame = Time::frameCount();
+    s->wakeTime = Time::time() + seconds;
+}
+
+bool RoutineRunner::WaitFor(RoutineState* s, uint64_t child) {
+    auto it = byId_.find(child);
+    if (it == byId_.end() || it->second->finished || it->second->cancelled) return false;
+    s->wait = RoutineState::Wait::Routine;
+    s->waitingFor = child;
+    it->second->waiters.push_back(s->id);
+    return true;
+}
+
+void RoutineRunner::Finish(RoutineState* s) {
+    std::vector<uint64_t> waiters = std::move(s->waiters);
+    Kill(s);
+    for (uint64_t w : waiters) {
+        auto it = byId_.find(w);
+        if (it == byId_.end()) continue;
+        RoutineState* p = it->second;
+        if (p->cancelled || p->finished || p->wait != RoutineState::Wait::Routine || p->waitingFor != s->id) continue;
+        if (!p->owner) continue;
+        Resume(p);
+    }
+}
+
+void RoutineRunner::Kill(RoutineState* s) {
+    if (s->finished) return;
+    if (s->running) {  // stopped from inside itself: goes when it next waits or returns
+        s->cancelled = true;
+        return;
+    }
+    s->finished = true;
+    s->cancelled = true;
+    if (s->h) s->h.destroy();
+    s->h = {};
+    byId_.erase(s->id);
+    dirty_ = true;
+}
+
+void RoutineRunner::Stop(RoutineHandle h) {
+    auto it = byId_.find(h.id);
+    if (it == byId_.end()) return;
+    RoutineState* s = it->second;
+    std::vector<uint64_t> waiters = s->waiters;
+    Kill(s);
+    // A routine waiting for the stopped one carries on, as if it had ended.
+    for (uint64_t w : waiters) {
+        auto pit = byId_.find(w);
+        if (pit == byId_.end()) continue;
+        RoutineState* p = pit->second;
+        if (!p->cancelled && !p->finished && p->wait == RoutineState::Wait::Routine && p->waitingFor == h.id && p->owner)
+            Resume(p);
+    }
+}
+
+void RoutineRunner::StopAll(Behaviour* owner) {
+    // Killing never resumes a waiting routine, so no routine of this owner runs again here.
+    std::vector<RoutineState*> mine;
+    for (auto& s : states_)
+        if (!s->finished && s->ownerRaw == owner) mine.push_back(s.get());
+    for (RoutineState* s : mine) Kill(s);
+}
+
+bool RoutineRunner::IsRunning(RoutineHandle h) const {
+    auto it = byId_.find(h.id);
+    return it != byId_.end() && !it->second->finished && !it->second->cancelled;
+}
+
+size_t RoutineRunner::Count(const Behaviour* owner) const {
+    size_t n = 0;
+    for (auto& s : states_)
+        if (!s->finished && !s->cancelled && (!owner || s->ownerRaw == owner)) ++n;
+    return n;
+}
+
+void RoutineRunner::ResumeFrame() {
+    int64_t frame = Time::frameCount();
+    double now = Time::time();
+    std::vector<uint64_t> due;
+    for (auto& s : states_) {
+        if (s->finished || s->cancelled || s->suspendFrame >= frame) continue;
+        if (s->wait == RoutineState::Wait::NextFrame ||
+            (s->wait == RoutineState::Wait::Seconds && now + kTimeSlack >= s->wakeTime))
+            due.push_back(s->id);
+    }
+    for (uint64_t id : due) {
+        auto it = byId_.find(id);
+        if (it == byId_.end()) continue;
+        RoutineState* s = it->second;
+        if (s->finished || s->cancelled || !s->owner) continue;
+        if (s->wait != RoutineState::Wait::NextFrame && s->wait != RoutineState::Wait::Seconds) continue;
+        Resume(s);
+    }
+
+    // Delayed calls, earliest first; calls made by a firing call wait for a later frame.
+    std::vector<size_t> fire;
+    for (size_t i = 0; i < delayed_.size(); ++i)
+        if (!delayed_[i].cancelled && now + kTimeSlack >= delayed_[i].due) fire.push_back(i);
+    std::stable_sort(fire.begin(), fire.end(), [&](size_t a, size_t b) {
+        if (delayed_[a].due != delayed_[b].due) return delayed_[a].due < delayed_[b].due;
+        return delayed_[a].seq < delayed_[b].seq;
+    });
+    std::vector<uint64_t> seqs;
+    for (size_t i : fire) seqs.push_back(delayed_[i].seq);
+    for (uint64_t seq : seqs) {
+        auto it = std::find_if(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.seq == seq; });
+        if (it == delayed_.end() || it->cancelled) continue;
+        it->cancelled = true;
+        if (!it->owner) continue;
+        auto fn = std::move(it->fn);
+        fn();
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return d.cancelled || !d.owner; }),
+                   delayed_.end());
+    Compact();
+}
+
+void RoutineRunner::ResumeEndOfFrame() {
+    std::vector<uint64_t> due;
+    for (auto& s : states_)
+        if (!s->finished && !s->cancelled && s->wait == RoutineState::Wait::EndOfFrame) due.push_back(s->id);
+    for (uint64_t id : due) {
+        auto it = byId_.find(id);
+        if (it == byId_.end()) continue;
+        RoutineState* s = it->second;
+        if (s->finished || s->cancelled || !s->owner || s->wait != RoutineState::Wait::EndOfFrame) continue;
+        Resume(s);
+    }
+    Compact();
+}
+
+void RoutineRunner::Compact() {
+    if (!dirty_ || !stack_.empty()) return;
+    states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->finished; }), states_.end());
+    dirty_ = false;
+}
+
+void RoutineRunner::Invoke(Behaviour* owner, std::string name, std::function<void()> fn, float seconds) {
+    if (!owner) return;
+    Delayed d;
+    d.owner = owner;
+    d.ownerRaw = owner;
+    d.name = std::move(name);
+    d.fn = std::move(fn);
+    d.due = Time::time() + seconds;
+    d.seq = nextSeq_++;
+    delayed_.push_back(std::move(d));
+}
+
+void RoutineRunner::CancelInvoke(Behaviour* owner, const std::string* name) {
+    for (auto& d : delayed_)
+        if (d.ownerRaw == owner && (!name || d.name == *name)) d.cancelled = true;
+}
+
+bool RoutineRunner::IsInvoking(const Behaviour* owner, const std::string& name) const {
+    for (auto& d : delayed_)
+        if (!d.cancelled && d.ownerRaw == owner && d.name == name) return true;
+    return false;
+}
+
+}  // namespace platform

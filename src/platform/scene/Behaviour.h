@@ -1,0 +1,91 @@
+// A behaviour: a component attached to a scene object, with an enabled flag and the lifecycle
+// moments the frame loop calls (see World for the order within a frame).
+//
+//   OnCreate      once, when its object is first active in the hierarchy (enabled or not)
+//   OnEnable      each time it becomes enabled on an active object
+//   OnDisable     each time that ends (also before it is destroyed)
+//   OnFirstFrame  once, at the start of the first frame in which it is active and enabled
+//   PhysicsStep   every fixed physics interval (0.02 s)
+//   FrameStep     every frame
+//   LateStep      every frame after all frame steps, tweens and animation
+//   OnDestroy     when it is removed
+//   OnTrigger*    reported by the physics on every behaviour of a collider's own object, enabled or
+//                 not, while that object is active
+//
+// Steps run only after OnFirstFrame, and only while the behaviour is active and enabled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class SceneObject;
+class Collider;
+class Routine;
+struct RoutineHandle;
+
+class Behaviour : public Object {
+public:
+    ~Behaviour() override;
+
+    SceneObject& object() const { return *object_; }
+    SceneObject* objectPtr() const { return object_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy (and its lifecycle has begun).
+    bool isActiveAndEnabled() const { return inEnabledState_; }
+    bool hasStarted() const { return started_; }
+
+    // Timed routines owned by this behaviour. They end when the object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Calls `fn` once after `seconds`; dropped if this behaviour is removed first. `name` identifies
+    // the call for CancelInvoke and the log.
+    void Invoke(std::string name, std::function<void()> fn, float seconds);
+    template <class T>
+    void Invoke(const char* name, void (T::*method)(), float seconds) {
+        T* self = static_cast<T*>(this);
+        Invoke(name, [self, method] { (self->*method)(); }, seconds);
+    }
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    // Lifecycle moments (called by the frame loop).
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFirstFrame() {}
+    virtual void PhysicsStep() {}
+    virtual void FrameStep() {}
+    virtual void LateStep() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    // The registered component type name ("" for types that are not registered).
+    const std::string& typeName() const;
+
+private:
+    friend class SceneObject;
+    friend class World;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool inEnabledState_ = false;
+    bool started_ = false;
+    bool removed_ = false;
+    size_t registryIndex_ = SIZE_MAX;
+    mutable const std::string* typeName_ = nullptr;
+};
+
+}  // namespace platform

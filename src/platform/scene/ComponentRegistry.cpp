@@ -1,0 +1,86 @@
+#include "platform/scene/ComponentRegistry.h"
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+const FieldDesc* ComponentInfo::FindField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodDesc* ComponentInfo::FindMethod(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Get() {
+    static ComponentRegistry r;
+    return r;
+}
+
+void ComponentRegistry::Add(ComponentInfo info) {
+    if (byName_.count(info.name)) {
+        log::Error("component type '", info.name, "' registered twice; the first one stays");
+        return;
+    }
+    byType_[info.type] = info.name;
+    std::string name = info.name;
+    byName_.emplace(std::move(name), std::move(info));
+}
+
+const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const ComponentInfo* ComponentRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : Find(it->second);
+}
+
+const std::string& ComponentRegistry::NameOf(const Behaviour& b) {
+    static const std::string none;
+    const ComponentInfo* i = Get().InfoOf(b);
+    return i ? i->name : none;
+}
+
+bool ComponentRegistry::Call(Behaviour& b, std::string_view method, const MethodArg& arg) {
+    const ComponentInfo* info = Get().InfoOf(b);
+    if (!info) return false;
+    const MethodDesc* m = info->FindMethod(method);
+    if (!m) return false;
+    if (m->arg != MethodArg::Kind::None && m->arg != arg.kind) {
+        log::Warn("method ", info->name, ".", method, " called with the wrong kind of argument");
+        return false;
+    }
+    m->call(&b, arg);
+    return true;
+}
+
+bool ComponentRegistry::Answers(const SceneObject& o, std::string_view method) {
+    for (auto& c : o.components()) {
+        const ComponentInfo* info = Get().InfoOf(*c);
+        if (info && info->FindMethod(method)) return true;
+    }
+    return false;
+}
+
+int ComponentRegistry::CallOnObject(SceneObject& o, std::string_view method, const MethodArg& arg) {
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& c : o.components()) bs.emplace_back(c.get());
+    int n = 0;
+    for (auto& b : bs)
+        if (b && Call(*b, method, arg)) ++n;
+    return n;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> out;
+    for (auto& [n, i] : byName_) out.push_back(n);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,242 @@
+// One-place field declarations of behaviours, so that templates and scene files can set them.
+//
+//   class PlayerControl : public Behaviour {
+//   public:
+//       static void Declare(Fields<PlayerControl>& f) {
+//           f.Field("m_fMoveSpeed", &PlayerControl::m_fMoveSpeed)
+//            .Field("collectWood", &PlayerControl::collectWood)      // Ref<SceneObject>: a path in the template
+//            .Field("m_animator", &PlayerControl::m_animator)        // Ref<Animator>: a component at a path
+//            .Field("bodywood", &PlayerControl::bodywood)            // std::shared_ptr<Template>: a resource path
+//            .Method("GameStart", &PlayerControl::GameStart);        // callable by name (buttons, events)
+//       }
+//   };
+//   AXE_COMPONENT(PlayerControl);   // in the .cpp
+//
+// Supported member types: int, float, bool, std::string, enums with EnumInfo, Vec2, Vec3, Vec4,
+// Color, Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one
+// with a static kResourceKind), and std::vector of any of these.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class Behaviour;
+class SceneObject;
+
+// Names of an enumeration's members, for data that names them ("TreeHeight").
+//   template <> struct platform::EnumInfo<TreeType> {
+//       static constexpr EnumEntry entries[] = {{"TreeHeight", 0}, {"TreeMid", 1}, {"TreeShort", 2}};
+//   };
+struct EnumEntry {
+    const char* name;
+    int value;
+};
+template <class E>
+struct EnumInfo;
+
+template <class E>
+std::string EnumName(E value) {
+    for (const EnumEntry& e : EnumInfo<E>::entries)
+        if (e.value == static_cast<int>(value)) return e.name;
+    return std::to_string(static_cast<int>(value));
+}
+template <class E>
+bool EnumFromName(std::string_view name, E& out) {
+    for (const EnumEntry& e : EnumInfo<E>::entries)
+        if (name == e.name) {
+            out = static_cast<E>(e.value);
+            return true;
+        }
+    return false;
+}
+
+enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Color, ObjectLink, ComponentLink, Resource, List };
+
+// How to write one value of a field's type at an address.
+struct FieldType {
+    FieldKind kind;
+    // Enum
+    std::vector<EnumEntry> enumEntries;
+    std::function<void(void*, int)> setEnum;
+    // ComponentLink: stores the component of the link's type found on `target`; false if it has none.
+    std::function<bool(void*, SceneObject*)> setLink;
+    std::string linkTypeName;
+    // ObjectLink
+    std::function<void(void*, SceneObject*)> setObject;
+    // Resource: the resource kind ("template", "material", ...) and the setter.
+    std::string resourceKind;
+    std::function<void(void*, std::shared_ptr<void>)> setResource;
+    // List
+    const FieldType* element = nullptr;
+    std::function<void(void*, size_t)> resize;
+    std::function<void*(void*, size_t)> at;
+};
+
+struct FieldDesc {
+    std::string name;
+    const FieldType* type = nullptr;
+    std::function<void*(Behaviour*)> address;
+};
+
+// Argument of a method called by name from data (a button action or an animation event).
+struct MethodArg {
+    enum class Kind { None, Int, Float, Bool, String } kind = Kind::None;
+    int i = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+};
+
+struct MethodDesc {
+    std::string name;
+    MethodArg::Kind arg = MethodArg::Kind::None;
+    std::function<void(Behaviour*, const MethodArg&)> call;
+};
+
+namespace detail {
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+
+// The component of type T on an object (defined in ComponentRegistry.h).
+template <class T>
+T* FindOn(SceneObject* o);
+
+}  // namespace detail
+
+template <class T>
+const FieldType& FieldTypeOf();
+
+template <class T>
+const FieldType& FieldTypeOf() {
+    static const FieldType type = [] {
+        FieldType t{};
+        if constexpr (std::is_same_v<T, int>) {
+            t.kind = FieldKind::Int;
+        } else if constexpr (std::is_same_v<T, float>) {
+            t.kind = FieldKind::Float;
+        } else if constexpr (std::is_same_v<T, bool>) {
+            t.kind = FieldKind::Bool;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            t.kind = FieldKind::String;
+        } else if constexpr (std::is_enum_v<T>) {
+            t.kind = FieldKind::Enum;
+            for (const EnumEntry& e : EnumInfo<T>::entries) t.enumEntries.push_back(e);
+            t.setEnum = [](void* p, int v) { *static_cast<T*>(p) = static_cast<T>(v); };
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            t.kind = FieldKind::Vec2;
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            t.kind = FieldKind::Vec3;
+        } else if constexpr (std::is_same_v<T, Vec4>) {
+            t.kind = FieldKind::Vec4;
+        } else if constexpr (std::is_same_v<T, Color>) {
+            t.kind = FieldKind::Color;
+        } else if constexpr (std::is_same_v<T, Ref<SceneObject>>) {
+            t.kind = FieldKind::ObjectLink;
+            t.setObject = [](void* p, SceneObject* o) { *static_cast<Ref<SceneObject>*>(p) = Ref<SceneObject>(o); };
+        } else if constexpr (detail::IsRef<T>::value) {
+            using C = typename detail::IsRef<T>::Target;
+            t.kind = FieldKind::ComponentLink;
+            t.linkTypeName = typeid(C).name();
+            t.setLink = [](void* p, SceneObject* o) {
+                C* c = o ? detail::FindOn<C>(o) : nullptr;
+                *static_cast<Ref<C>*>(p) = Ref<C>(c);
+                return c != nullptr || o == nullptr;
+            };
+        } else if constexpr (detail::IsSharedPtr<T>::value) {
+            using R = typename detail::IsSharedPtr<T>::Target;
+            t.kind = FieldKind::Resource;
+            t.resourceKind = R::kResourceKind;
+            t.setResource = [](void* p, std::shared_ptr<void> r) { *static_cast<std::shared_ptr<R>*>(p) = std::static_pointer_cast<R>(r); };
+        } else if constexpr (detail::IsVector<T>::value) {
+            using E = typename detail::IsVector<T>::Element;
+            t.kind = FieldKind::List;
+            t.element = &FieldTypeOf<E>();
+            t.resize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
+            t.at = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+        } else {
+            static_assert(sizeof(T) == 0, "this member type cannot be set from data");
+        }
+        return t;
+    }();
+    return type;
+}
+
+template <class C>
+class Fields {
+public:
+    template <class M, class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Field(std::string name, M B::*member) {
+        FieldDesc d;
+        d.name = std::move(name);
+        d.type = &FieldTypeOf<M>();
+        d.address = [member](Behaviour* b) -> void* { return &(static_cast<C*>(b)->*member); };
+        fields.push_back(std::move(d));
+        return *this;
+    }
+
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Method(std::string name, void (B::*m)()) {
+        return Add(std::move(name), MethodArg::Kind::None, [m](Behaviour* b, const MethodArg&) { (static_cast<C*>(b)->*m)(); });
+    }
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Method(std::string name, void (B::*m)(int)) {
+        return Add(std::move(name), MethodArg::Kind::Int, [m](Behaviour* b, const MethodArg& a) { (static_cast<C*>(b)->*m)(a.i); });
+    }
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Method(std::string name, void (B::*m)(float)) {
+        return Add(std::move(name), MethodArg::Kind::Float, [m](Behaviour* b, const MethodArg& a) { (static_cast<C*>(b)->*m)(a.f); });
+    }
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Method(std::string name, void (B::*m)(bool)) {
+        return Add(std::move(name), MethodArg::Kind::Bool, [m](Behaviour* b, const MethodArg& a) { (static_cast<C*>(b)->*m)(a.b); });
+    }
+    template <class B>
+        requires std::is_base_of_v<B, C>
+    Fields& Method(std::string name, void (B::*m)(std::string)) {
+        return Add(std::move(name), MethodArg::Kind::String, [m](Behaviour* b, const MethodArg& a) { (static_cast<C*>(b)->*m)(a.s); });
+    }
+
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+
+private:
+    Fields& Add(std::string name, MethodArg::Kind kind, std::function<void(Behaviour*, const MethodArg&)> fn) {
+        methods.push_back(MethodDesc{std::move(name), kind, std::move(fn)});
+        return *this;
+    }
+};
+
+}  // namespace platform

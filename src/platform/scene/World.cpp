@@ -1,0 +1,354 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+World* g_current = nullptr;
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+World::World() : persistent_(std::make_unique<Scene>()), activeOwned_(std::make_unique<Scene>()) {
+    persistent_->name_ = "DontDestroyOnLoad";
+    persistent_->persistent_ = true;
+    active_ = activeOwned_.get();
+    previous_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Tear down without lifecycle calls into listeners that may already be gone.
+    listeners_.clear();
+    for (Behaviour* b : behaviours_)
+        if (b) b->removed_ = true;
+    activeOwned_.reset();
+    persistent_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists");
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::NewObject(std::string name, SceneObject* parent, bool awake) {
+    std::unique_ptr<SceneObject> o(new SceneObject());
+    SceneObject* raw = o.get();
+    raw->name_ = std::move(name);
+    raw->parent_ = parent;
+    raw->scene_ = parent ? parent->scene_ : active_;
+    raw->awake_ = awake && (!parent || parent->awake_);
+    raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    if (parent)
+        parent->children_.push_back(std::move(o));
+    else
+        raw->scene_->roots_.push_back(std::move(o));
+    return raw;
+}
+
+void World::Awaken(SceneObject* root) {
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->awake_ = true;
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    for (SceneObject* o : order) {
+        std::vector<Ref<Behaviour>> bs;
+        for (auto& c : o->components_) bs.emplace_back(c.get());
+        for (auto& b : bs)
+            if (b) UpdateBehaviourState(b.get());
+    }
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->destroyRequested_) return;
+    object->destroyRequested_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void World::RegisterBehaviour(Behaviour* b) {
+    b->registryIndex_ = behaviours_.size();
+    behaviours_.push_back(b);
+}
+
+void World::UpdateBehaviourState(Behaviour* b) {
+    SceneObject* o = b->object_;
+    if (!o || !o->awake_ || b->removed_) return;
+    if (o->activeInHierarchy_ && !b->created_) {
+        b->created_ = true;
+        b->OnCreate();
+        if (b->removed_) return;
+    }
+    bool want = o->activeInHierarchy_ && b->enabled_ && b->created_;
+    if (want && !b->inEnabledState_) {
+        b->inEnabledState_ = true;
+        b->OnEnable();
+    } else if (!want && b->inEnabledState_) {
+        b->inEnabledState_ = false;
+        b->OnDisable();
+    }
+}
+
+void World::OnDeactivated(Behaviour* b) {
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourDeactivated(*b);
+}
+
+size_t World::behaviourCount() const {
+    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b; }));
+}
+
+// ---------------------------------------------------------------- removal
+
+void World::TellRemoved(SceneObject* o) {
+    // Children first, then the object's own behaviours, then the object.
+    for (auto& c : o->children_) TellRemoved(c.get());
+    for (auto& c : o->components_) {
+        Behaviour* b = c.get();
+        if (b->removed_) continue;
+        if (b->inEnabledState_) {
+            b->inEnabledState_ = false;
+            b->OnDisable();
+        }
+        b->removed_ = true;
+        if (b->created_) b->OnDestroy();
+        for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourRemoved(*b);
+        if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+            behaviours_[b->registryIndex_] = nullptr;
+            tombstones_ = true;
+        }
+    }
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnObjectRemoved(*o);
+}
+
+void World::RemoveNow(SceneObject* o) {
+    TellRemoved(o);
+    auto owned = o->DetachFromParent();
+    // `owned` goes out of scope here: the tree is freed and every Ref to it reads as empty.
+}
+
+void World::RemoveBehaviourNow(Behaviour* b) {
+    if (b->removed_) return;
+    if (b->inEnabledState_) {
+        b->inEnabledState_ = false;
+        b->OnDisable();
+    }
+    b->removed_ = true;
+    if (b->created_) b->OnDestroy();
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourRemoved(*b);
+    if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+        behaviours_[b->registryIndex_] = nullptr;
+        tombstones_ = true;
+    }
+    auto& list = b->object_->components_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == b) {
+            list.erase(list.begin() + static_cast<long>(i));
+            break;
+        }
+}
+
+void World::ProcessDestroyQueue() {
+    // OnDisable/OnDestroy may ask for more destruction; keep going until the queue is empty.
+    for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
+        std::vector<Ref<Object>> batch;
+        for (Object* o : destroyQueue_) batch.emplace_back(o);
+        destroyQueue_.clear();
+        for (auto& r : batch) {
+            Object* o = r.get();
+            if (!o) continue;  // went with an ancestor destroyed earlier in this batch
+            if (auto* so = dynamic_cast<SceneObject*>(o))
+                RemoveNow(so);
+            else if (auto* b = dynamic_cast<Behaviour*>(o))
+                RemoveBehaviourNow(b);
+        }
+    }
+    if (!destroyQueue_.empty()) {
+        log::Error("destroying objects kept asking for more destruction; ", destroyQueue_.size(), " left for the next frame");
+    }
+}
+
+void World::Compact() {
+    if (!tombstones_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < behaviours_.size(); ++r) {
+        if (!behaviours_[r]) continue;
+        behaviours_[r]->registryIndex_ = w;
+        behaviours_[w++] = behaviours_[r];
+    }
+    behaviours_.resize(w);
+    tombstones_ = false;
+}
+
+// ---------------------------------------------------------------- finding
+
+SceneObject* World::FindIn(const Scene& s, std::string_view name) const {
+    std::vector<SceneObject*> stack;
+    for (auto it = s.roots_.rbegin(); it != s.roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
+        if (o->name_ == name) return o;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+SceneObject* World::Find(std::string_view name) const {
+    if (SceneObject* o = FindIn(*active_, name)) return o;
+    return FindIn(*persistent_, name);
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    const Scene* scenes[] = {active_, persistent_.get()};
+    for (const Scene* s : scenes) {
+        std::vector<SceneObject*> stack;
+        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
+            if (o->tag_ == tag) out.push_back(o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+    return out;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    auto all = FindAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::LoadScene(std::string name) {
+    if (name.empty()) {
+        log::Error("LoadScene: empty scene name ignored");
+        return;
+    }
+    pendingLoad_ = std::move(name);
+}
+
+void World::RegisterSceneBuilder(std::string name, std::function<void(World&)> build) {
+    builders_[std::move(name)] = std::move(build);
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    if (object->parent_) {
+        log::Warn("DontDestroyOnLoad only keeps top-level objects; '", object->name_, "' has a parent");
+        return;
+    }
+    if (object->scene_ == persistent_.get()) return;
+    auto owned = object->DetachFromParent();
+    object->SetSceneRecursive(persistent_.get());
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void World::UnloadScene(Scene* scene) {
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneUnloading(*scene);
+    // Destroy everything in the scene, including objects created while it unloads.
+    for (int round = 0; round < 16 && !scene->roots_.empty(); ++round) {
+        std::vector<Ref<SceneObject>> roots;
+        for (auto& r : scene->roots_) roots.emplace_back(r.get());
+        for (auto& r : roots)
+            if (r) RemoveNow(r.get());
+        ProcessDestroyQueue();
+    }
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    UnloadScene(active_);
+    Compact();
+    activeOwned_ = std::make_unique<Scene>();
+    activeOwned_->name_ = name;
+    active_ = activeOwned_.get();
+    bool ok = true;
+    if (auto it = builders_.find(name); it != builders_.end()) {
+        it->second(*this);
+    } else if (loader_) {
+        ok = loader_(*this, name);
+    } else {
+        log::Error("scene '", name, "' is unknown: no builder and no scene loader");
+        ok = false;
+    }
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneLoaded(*active_);
+    return ok;
+}
+
+// ---------------------------------------------------------------- frame phases
+
+void World::RunFirstFrames() {
+    // Objects made during an OnFirstFrame get theirs in the same pass (the loop sees them appended).
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->inEnabledState_) {
+            b->started_ = true;
+            b->OnFirstFrame();
+        }
+    }
+}
+
+void World::RunPhysicsSteps() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->inEnabledState_) b->PhysicsStep();
+    }
+}
+
+void World::RunFrameSteps() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->inEnabledState_) b->FrameStep();
+    }
+}
+
+void World::RunLateSteps() {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->inEnabledState_) b->LateStep();
+    }
+}
+
+void World::EndOfFrame() {
+    ProcessDestroyQueue();
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        LoadSceneNow(name);
+    }
+    Compact();
+}
+
+void World::AddListener(Listener* l) { listeners_.push_back(l); }
+
+void World::RemoveListener(Listener* l) { listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end()); }
+
+// ---------------------------------------------------------------- shorthands
+
+SceneObject* NewObject(std::string name, SceneObject* parent) { return World::Current().NewObject(std::move(name), parent); }
+void Destroy(Object* object) { World::Current().Destroy(object); }
+SceneObject* FindObject(std::string_view name) { return World::Current().Find(name); }
+SceneObject* FindWithTag(std::string_view tag) { return World::Current().FindWithTag(tag); }
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+// The world: every loaded scene, every behaviour in creation order, deferred destruction and
+// scene loading. The frame loop (platform/app) calls its phases in this order each frame:
+//
+//   1. RunFirstFrames   OnFirstFrame for behaviours that are active and enabled and have not had it
+//   2. physics steps    RunPhysicsSteps for behaviours, then the physics world steps and reports triggers
+//   3. RunFrameSteps
+//   4. routines and delayed calls resume          (platform/routine)
+//   5. tweens and animation controllers advance   (platform/tween, platform/anim)
+//   6. RunLateSteps
+//   7. render
+//   8. end-of-frame routines; EndOfFrame removes destroyed objects and performs a requested scene load
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform {
+
+class Scene {
+public:
+    const std::string& name() const { return name_; }
+    // Top-level objects in order.
+    std::vector<SceneObject*> roots() const;
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    std::string name_;
+    bool persistent_ = false;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+class World {
+public:
+    // Told about lifecycle events by the world (routines, tweens, physics, rendering listen).
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The behaviour's object stopped being active in the hierarchy (routines end here).
+        virtual void OnBehaviourDeactivated(Behaviour&) {}
+        // The behaviour is about to be removed (with its object, or alone).
+        virtual void OnBehaviourRemoved(Behaviour&) {}
+        // The object is about to be removed (after its behaviours were told).
+        virtual void OnObjectRemoved(SceneObject&) {}
+        // A scene was made active after a load (its objects exist and are awake).
+        virtual void OnSceneLoaded(Scene&) {}
+        // A scene is about to be unloaded.
+        virtual void OnSceneUnloading(Scene&) {}
+    };
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // --- objects ---
+    // A new active object under `parent` (nullptr: the top level of the active scene). With
+    // awake = false its behaviours get no lifecycle moments until Awaken is called on the tree;
+    // template instantiation builds that way so that the whole tree exists first.
+    SceneObject* NewObject(std::string name, SceneObject* parent = nullptr, bool awake = true);
+    // Starts the lifecycle of a tree built with awake = false: OnCreate and OnEnable of its active
+    // behaviours, depth first, before it returns.
+    void Awaken(SceneObject* root);
+    // Deferred to the end of the frame. Destroying an object destroys its children and behaviours.
+    void Destroy(Object* object);
+
+    // --- finding (active objects only, active scene first, then the objects kept across loads) ---
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindComponent() const {
+        for (Behaviour* b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
+                return t;
+        return nullptr;
+    }
+
+    // --- scenes ---
+    Scene& activeScene() { return *active_; }
+    const std::string& activeSceneName() const { return active_->name_; }
+    // Loads `name` at the end of this frame: every object of the active scene is destroyed except
+    // those kept with DontDestroyOnLoad.
+    void LoadScene(std::string name);
+    bool sceneLoadPending() const { return !pendingLoad_.empty(); }
+    // Builds a scene by name into the new, empty active scene; returns false (and logs) on failure.
+    using SceneLoader = std::function<bool(World&, const std::string& name)>;
+    void SetSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
+    // Scenes made by code (tests, tools); looked up before the loader.
+    void RegisterSceneBuilder(std::string name, std::function<void(World&)> build);
+    // Keeps a top-level object (and its tree) alive across scene loads.
+    void DontDestroyOnLoad(SceneObject* object);
+    // Makes `name` the active scene now, destroying the current one at once. For tests and start-up
+    // only: never call it from inside a frame.
+    bool LoadSceneNow(const std::string& name);
+
+    // --- frame phases ---
+    void RunFirstFrames();
+    void RunPhysicsSteps();
+    void RunFrameSteps();
+    void RunLateSteps();
+    void EndOfFrame();
+
+    void AddListener(Listener* l);
+    void RemoveListener(Listener* l);
+
+    // Number of live behaviours (for tests and the report).
+    size_t behaviourCount() const;
+
+    // Internal: keeps a behaviour's enabled state in step with its object.
+    void UpdateBehaviourState(Behaviour* b);
+    void RegisterBehaviour(Behaviour* b);
+    void OnDeactivated(Behaviour* b);
+
+private:
+    void RemoveNow(SceneObject* o);
+    void RemoveBehaviourNow(Behaviour* b);
+    void TellRemoved(SceneObject* o);
+    void ProcessDestroyQueue();
+    void UnloadScene(Scene* scene);
+    void Compact();
+    SceneObject* FindIn(const Scene& s, std::string_view name) const;
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> activeOwned_;
+    Scene* active_ = nullptr;
+    std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+    std::vector<Object*> destroyQueue_;
+    std::vector<Listener*> listeners_;
+    std::string pendingLoad_;
+    SceneLoader loader_;
+    std::map<std::string, std::function<void(World&)>> builders_;
+    World* previous_ = nullptr;
+    bool tombstones_ = false;
+};
+
+// Shorthands for the current world.
+SceneObject* NewObject(std::string name, SceneObject* parent = nullptr);
+void Destroy(Object* object);
+SceneObject* FindObject(std::string_view name);
+SceneObject* FindWithTag(std::string_view tag);
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Math.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Space, YawNinetyTurnsForwardIntoRight) {
+    ExpectVec(math::FromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+    ExpectVec(math::FromEuler({0, -90, 0}) * Vec3(0, 0, 1), {-1, 0, 0});
+}
+
+TEST(Space, CameraPitchLooksDownAlongForward) {
+    // (48.064, 0, 0): the camera's +z tilts down towards +z and -y.
+    Vec3 f = math::ForwardOf(math::FromEuler({48.064f, 0, 0}));
+    float a = 48.064f * math::kDeg2Rad;
+    ExpectVec(f, {0, -std::sin(a), std::cos(a)});
+}
+
+TEST(Space, EulerOrderIsZThenXThenY) {
+    Quat q = math::FromEuler({30, 40, 50});
+    Quat manual = math::AngleAxis(40, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) * math::AngleAxis(50, {0, 0, 1});
+    ExpectVec(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+}
+
+TEST(Space, EulerRoundTripsIntoZeroTo360) {
+    struct Case {
+        Vec3 in, out;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}},      {{0, -90, 0}, {0, 270, 0}},
+        {{-20, 190, 5}, {340, 190, 5}}, {{48.064f, 0, 0}, {48.064f, 0, 0}}, {{0, 45, -90}, {0, 45, 270}},
+    };
+    for (auto& c : cases) ExpectVec(math::ToEuler(math::FromEuler(c.in)), c.out, 1e-2f);
+}
+
+TEST(Space, LookRotationPutsZOnTheDirection) {
+    for (Vec3 d : {Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(1, 0, 1), Vec3(0.3f, -0.5f, 0.8f)}) {
+        Quat q = math::LookRotation(d, {0, 1, 0});
+        ExpectVec(math::ForwardOf(q), glm::normalize(d));
+        EXPECT_NEAR(math::RightOf(q).y, 0, 1e-5f);  // no roll
+    }
+    ExpectVec(math::ToEuler(math::LookRotation({1, 0, 0})), {0, 90, 0}, 1e-3f);
+    // Straight up keeps a well-defined rotation.
+    ExpectVec(math::ForwardOf(math::LookRotation({0, 1, 0})), {0, 1, 0});
+}
+
+TEST(Vectors, NormalizeUsesTheJoystickDeadLength) {
+    EXPECT_EQ(math::Normalized(Vec2(0.000005f, 0)), Vec2(0));
+    EXPECT_EQ(math::Normalized(Vec2(0, 0)), Vec2(0));
+    Vec2 n = math::Normalized(Vec2(3, 4));
+    EXPECT_NEAR(n.x, 0.6f, 1e-6f);
+    EXPECT_NEAR(n.y, 0.8f, 1e-6f);
+}
+
+TEST(Vectors, SlerpOfPointsTurnsAtConstantRateAndClampsT) {
+    Vec3 a(10, 0, 0), b(0, 20, 0);
+    ExpectVec(math::SlerpPoints(a, b, 0), a);
+    ExpectVec(math::SlerpPoints(a, b, 1), b);
+    ExpectVec(math::SlerpPoints(a, b, 2), b);
+    ExpectVec(math::SlerpPoints(a, b, -1), a);
+    Vec3 mid = math::SlerpPoints(a, b, 0.5f);
+    EXPECT_NEAR(glm::length(mid), 15, 1e-4f);
+    EXPECT_NEAR(math::Angle(mid, a), 45, 1e-3f);
+}
+
+TEST(Vectors, RoundToEvenAndAngles) {
+    EXPECT_EQ(math::RoundToEven(2.5f), 2);
+    EXPECT_EQ(math::RoundToEven(3.5f), 4);
+    EXPECT_EQ(math::RoundToEven(2.6f), 3);
+    EXPECT_FLOAT_EQ(math::DeltaAngle(350, 10), 20);
+    EXPECT_FLOAT_EQ(math::DeltaAngle(10, 350), -20);
+    EXPECT_FLOAT_EQ(math::WrapAngle(-30), 330);
+}
+
+TEST(Colors, HexParsing) {
+    Color c;
+    EXPECT_TRUE(Color::FromHex("#ff000080", c));
+    EXPECT_FLOAT_EQ(c.r, 1);
+    EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6f);
+    EXPECT_FALSE(Color::FromHex("ff0000", c));
+    EXPECT_FALSE(Color::FromHex("#gg0000", c));
+}
+
+}  // namespace
