@@ -1,0 +1,85 @@
+#include "platform/core/Image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Image::Image(int width, int height, Color fill) : width_(std::max(0, width)), height_(std::max(0, height)) {
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = ToByte(fill.r);
+        pixels_[i + 1] = ToByte(fill.g);
+        pixels_[i + 2] = ToByte(fill.b);
+        pixels_[i + 3] = ToByte(fill.a);
+    }
+}
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    size_t i = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
+    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
+}
+
+void Image::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    size_t i = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
+    pixels_[i] = ToByte(c.r);
+    pixels_[i + 1] = ToByte(c.g);
+    pixels_[i + 2] = ToByte(c.b);
+    pixels_[i + 3] = ToByte(c.a);
+    ++version_;
+}
+
+bool Image::LoadPng(const std::string& path, Image& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot open image '" + path + "'";
+        return false;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        error = "image '" + path + "' is not a readable PNG: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        return false;
+    }
+    Image img;
+    img.width_ = w;
+    img.height_ = h;
+    img.pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    out = std::move(img);
+    return true;
+}
+
+bool Image::SavePng(const std::string& path, std::string& error) const {
+    if (empty()) {
+        error = "cannot write an empty image to '" + path + "'";
+        return false;
+    }
+    // Write next to the target, then rename, so that a reader never sees half a file.
+    std::string tmp = path + ".tmp";
+    if (!stbi_write_png(tmp.c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
+        error = "cannot write '" + path + "'";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot write '" + path + "': " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// An RGBA8 picture in memory: what PNG files load into, what masks are read from, what the
+// renderer uploads as textures and what screenshots are written from. Row 0 is the top row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Image {
+public:
+    static constexpr const char* kResourceKind = "image";
+
+    Image() = default;
+    Image(int width, int height, Color fill = Color::Clear());
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    // Four bytes per pixel, rows from the top.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
+
+    // Pixel at column x and row y counted from the bottom row (as masks and textures read them).
+    Color GetPixel(int x, int yFromBottom) const;
+    void SetPixel(int x, int yFromBottom, Color c);
+    // Increases whenever the pixels change through SetPixel or Touch (renderers re-upload then).
+    uint32_t version() const { return version_; }
+    void Touch() { ++version_; }
+
+    // PNG files. On failure the error names the file and the reason.
+    static bool LoadPng(const std::string& path, Image& out, std::string& error);
+    bool SavePng(const std::string& path, std::string& error) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint32_t version_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// What the interface layer hands the renderer each frame: textured, coloured triangles in
+// screen pixels (bottom-left origin, y up) for screen-space canvases, and triangles in a canvas
+// plane placed by a world matrix for world-space canvases. Batches draw in order (later on top).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Image.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+struct UiVertex {
+    Vec3 pos;    // screen pixels (z = 0), or canvas-plane units for world-space batches
+    Vec2 uv;     // 0..1, v = 0 at the top row of the texture
+    Color color;
+};
+
+struct UiBatch {
+    std::shared_ptr<const Image> texture;  // nullptr: plain colour
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;         // triangles
+};
+
+struct UiWorldBatch {
+    Mat4 model{1};  // canvas plane to world
+    UiBatch batch;
+};
+
+struct UiDrawList {
+    std::vector<UiBatch> screen;
+    std::vector<UiWorldBatch> world;
+    void Clear() {
+        screen.clear();
+        world.clear();
+    }
+};
+
+// The interface layer registers one source; the renderer asks it for the frame's draw list.
+class UiSource {
+public:
+    virtual ~UiSource() = default;
+    virtual void BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) = 0;
+};
+void SetUiSource(UiSource* source);
+UiSource* GetUiSource();
+
+}  // namespace platform
