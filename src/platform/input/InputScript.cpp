@@ -1,0 +1,129 @@
+#include "platform/input/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace platform {
+namespace {
+
+std::optional<InputScript>& Active() {
+    static std::optional<InputScript> s;
+    return s;
+}
+
+bool ToNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Feeds the script and builds the input snapshot before anything else in the frame.
+class InputSystem : public EngineSystem {
+public:
+    explicit InputSystem(Engine&) { Input::Reset(); }
+    void BeginFrame(float) override {
+        InputScript::FeedDue(Time::time());
+        Input::BeginFrame();
+    }
+};
+
+class InputScriptModule : public AppModule {
+public:
+    bool Start(Engine&, const AppOptions& o) override {
+        if (o.input.empty()) return true;
+        InputScript script;
+        std::string error;
+        if (!InputScript::Load(o.input, script, error)) {
+            log::Error(error);
+            return false;
+        }
+        log::Info("input script ", o.input, ": ", script.steps().size(), " steps");
+        InputScript::Install(std::move(script));
+        return true;
+    }
+};
+
+}  // namespace
+
+AXE_ENGINE_SYSTEM(Input, -100, InputSystem);
+AXE_APP_MODULE(InputScript, 10, InputScriptModule);
+
+bool InputScript::Parse(const std::string& text, const std::string& source, InputScript& out, std::string& error) {
+    InputScript s;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    double last = -1;
+    while (std::getline(in, line)) {
+        ++n;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = source + ":" + std::to_string(n) + ": " + what;
+            return false;
+        };
+        if (w.size() != 4) return fail("expected '<seconds> press|move|release <x> <y>', got '" + line + "'");
+        InputStep step;
+        step.line = n;
+        double x, y;
+        if (!ToNumber(w[0], step.time) || step.time < 0) return fail("'" + w[0] + "' is not a time in seconds");
+        if (step.time < last) return fail("time " + w[0] + " goes back before the previous step");
+        if (w[1] == "press")
+            step.action = InputStep::Action::Press;
+        else if (w[1] == "move")
+            step.action = InputStep::Action::Move;
+        else if (w[1] == "release")
+            step.action = InputStep::Action::Release;
+        else
+            return fail("unknown step '" + w[1] + "' (press, move or release)");
+        if (!ToNumber(w[2], x) || !ToNumber(w[3], y)) return fail("'" + w[2] + " " + w[3] + "' is not a screen point");
+        step.pos = Vec2(static_cast<float>(x), static_cast<float>(y));
+        last = step.time;
+        s.steps_.push_back(step);
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    std::ifstream f(path);
+    if (!f) {
+        error = "cannot read the input script '" + path + "'";
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return Parse(ss.str(), path, out, error);
+}
+
+void InputScript::Install(InputScript script) { Active() = std::move(script); }
+void InputScript::Uninstall() { Active().reset(); }
+bool InputScript::Installed() { return Active().has_value(); }
+
+void InputScript::FeedDue(double now) {
+    auto& a = Active();
+    if (!a) return;
+    while (a->next_ < a->steps_.size() && a->steps_[a->next_].time <= now + 1e-6) {
+        const InputStep& s = a->steps_[a->next_++];
+        switch (s.action) {
+            case InputStep::Action::Press: Input::FeedFingerDown(0, s.pos); break;
+            case InputStep::Action::Move: Input::FeedFingerMove(0, s.pos); break;
+            case InputStep::Action::Release: Input::FeedFingerUp(0, s.pos); break;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// Scripted touches for headless runs and tests. One step a line:
+//
+//   <seconds> press|move|release <x> <y>     # screen pixels from the bottom-left; '#' starts a comment
+//
+// A press and a release at the same point is a tap. Each step acts on the first frame whose time
+// reaches it; a finger held still reports "held still" in the frames between steps. Every step uses
+// finger 0. Times must not go backwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+struct InputStep {
+    double time = 0;
+    enum class Action { Press, Move, Release } action = Action::Press;
+    Vec2 pos{0};
+    int line = 0;
+};
+
+class InputScript {
+public:
+    // Parses a script text; on failure returns false and names the line (`source`:LINE: what is wrong).
+    static bool Parse(const std::string& text, const std::string& source, InputScript& out, std::string& error);
+    static bool Load(const std::string& path, InputScript& out, std::string& error);
+
+    const std::vector<InputStep>& steps() const { return steps_; }
+
+    // Makes this the script that feeds the input every frame (replaces an earlier one).
+    static void Install(InputScript script);
+    static void Uninstall();
+    // Feeds the steps due at game time `now` (called by the frame loop before the input snapshot).
+    static void FeedDue(double now);
+    static bool Installed();
+
+private:
+    std::vector<InputStep> steps_;
+    size_t next_ = 0;
+};
+
+}  // namespace platform
