@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/Engine.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class Marker : public Behaviour {};
+class OtherMarker : public Behaviour {};
+
+TEST(Hierarchy, WorldPlacementComposesDownTheTree) {
+    Engine e;
+    SceneObject* p = NewObject("p");
+    p->SetLocalPosition({10, 0, 0});
+    p->SetLocalEulerAngles({0, 90, 0});
+    p->SetLocalScale({2, 2, 2});
+    SceneObject* c = NewObject("c", p);
+    c->SetLocalPosition({0, 0, 1});
+    ExpectVec(c->position(), {12, 0, 0});  // +z of the parent is world +x, scaled by 2
+    ExpectVec(c->forward(), {1, 0, 0});
+    ExpectVec(c->lossyScale(), {2, 2, 2});
+    c->SetPosition({10, 4, 0});
+    ExpectVec(c->localPosition(), {0, 2, 0});
+    c->SetRotation(math::FromEuler({0, 0, 0}));
+    ExpectVec(c->localEulerAngles(), {0, 270, 0}, 1e-2f);
+    ExpectVec(p->InverseTransformPoint(p->TransformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+TEST(Hierarchy, ReparentingKeepsWorldOrLocalPlacement) {
+    Engine e;
+    SceneObject* a = NewObject("a");
+    a->SetLocalPosition({5, 0, 0});
+    SceneObject* b = NewObject("b");
+    b->SetLocalPosition({1, 1, 1});
+    b->SetParent(a, true);
+    ExpectVec(b->position(), {1, 1, 1});
+    ExpectVec(b->localPosition(), {-4, 1, 1});
+    SceneObject* c = NewObject("c");
+    c->SetLocalPosition({1, 1, 1});
+    c->SetParent(a, false);
+    ExpectVec(c->position(), {6, 1, 1});
+    // A child cannot become the parent of its own ancestor.
+    a->SetParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST(Hierarchy, ChildrenKeepOrderAndCanMoveToTheLastPlace) {
+    Engine e;
+    SceneObject* root = NewObject("root");
+    for (const char* n : {"x", "y", "z"}) NewObject(n, root);
+    root->FindChild("x")->SetAsLastSibling();
+    ASSERT_EQ(root->childCount(), 3u);
+    EXPECT_EQ(root->child(0)->name(), "y");
+    EXPECT_EQ(root->child(2)->name(), "x");
+    EXPECT_EQ(root->FindChild("x")->siblingIndex(), 2);
+    NewObject("deep", root->FindChild("y"));
+    EXPECT_NE(root->FindChild("y/deep"), nullptr);
+    EXPECT_EQ(root->FindChild("y/none"), nullptr);
+    EXPECT_EQ(root->FindChild("y/deep")->PathFrom(root), "y/deep");
+}
+
+TEST(Hierarchy, TransformVersionGrowsWhenAnAncestorMoves) {
+    Engine e;
+    SceneObject* p = NewObject("p");
+    SceneObject* c = NewObject("c", p);
+    uint32_t v = c->transformVersion();
+    c->position();
+    p->SetLocalPosition({1, 0, 0});
+    EXPECT_GT(c->transformVersion(), v);
+    ExpectVec(c->position(), {1, 0, 0});
+}
+
+TEST(Lookups, ComponentsOnSelfParentsAndChildren) {
+    Engine e;
+    SceneObject* root = NewObject("root");
+    auto* rootMark = root->AddComponent<Marker>();
+    SceneObject* mid = NewObject("mid", root);
+    SceneObject* leaf = NewObject("leaf", mid);
+    SceneObject* off = NewObject("off", root);
+    auto* hidden = off->AddComponent<OtherMarker>();
+    off->SetActive(false);
+    SceneObject* on = NewObject("on", root);
+    auto* shown = on->AddComponent<OtherMarker>();
+
+    EXPECT_EQ(leaf->GetComponentInParent<Marker>(), rootMark);
+    EXPECT_EQ(leaf->GetComponent<Marker>(), nullptr);
+    // Depth first over active objects: the inactive child is skipped unless asked for.
+    EXPECT_EQ(root->GetComponentInChildren<OtherMarker>(), shown);
+    EXPECT_EQ(root->GetComponentInChildren<OtherMarker>(true), hidden);
+    EXPECT_EQ(root->GetComponentsInChildren<OtherMarker>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<OtherMarker>(true).size(), 2u);
+}
+
+TEST(Lookups, FindByNameAndTagSeesActiveObjectsOnly) {
+    Engine e;
+    SceneObject* a = NewObject("Canvas");
+    SceneObject* t = NewObject("Toast", a);
+    t->SetTag("Player");
+    EXPECT_EQ(FindObject("Toast"), t);
+    EXPECT_EQ(FindWithTag("Player"), t);
+    a->SetActive(false);
+    EXPECT_EQ(FindObject("Toast"), nullptr);
+    EXPECT_EQ(FindWithTag("Player"), nullptr);
+    EXPECT_EQ(a->FindChild("Toast"), t);  // a child by name includes inactive ones
+}
+
+}  // namespace
