@@ -17,8 +17,9 @@ AnimationSystem* AnimationSystem::Current() {
 }
 
 void AnimationSystem::Add(Animator* animator) {
-    auto at = std::upper_bound(animators_.begin(), animators_.end(), animator,
-                               [](const Animator* a, const Animator* b) { return a->serial() < b->serial(); });
+    auto at =
+        std::upper_bound(animators_.begin(), animators_.end(), animator,
+                         [](const Animator* a, const Animator* b) { return a->serial() < b->serial(); });
     if (at != animators_.begin() && *(at - 1) == animator) return;
     animators_.insert(at, animator);
 }

@@ -42,8 +42,10 @@ void Animator::OnDestroy() {
 
 void Animator::SetTrigger(std::string name) {
     if (controller && !controller->UsesTrigger(name))
-        ReportOnce(controller.get(),
-                   "animation controller " + controller->file + ": no transition uses the trigger \"" + name + "\"", false);
+        ReportOnce(
+            controller.get(),
+            "animation controller " + controller->file + ": no transition uses the trigger \"" + name + "\"",
+            false);
     if (!IsTriggerSet(name)) triggers_.push_back(std::move(name));
 }
 
@@ -114,8 +116,8 @@ void Animator::Bind() {
             if (channels_[static_cast<size_t>(t.channel)].bound) continue;
             ReportOnce(&c,
                        "animation controller " + c.file + ": clip \"" + clip.name + "\": part \"" +
-                           c.channels[static_cast<size_t>(t.channel)].part + "\" not found under \"" + self.name() +
-                           "\"; its keys are dropped",
+                           c.channels[static_cast<size_t>(t.channel)].part + "\" not found under \"" +
+                           self.name() + "\"; its keys are dropped",
                        true);
         }
         eventOk_[ci].resize(clip.events.size());
@@ -124,8 +126,9 @@ void Animator::Bind() {
             eventOk_[ci][ei] = ok;
             if (!ok)
                 ReportOnce(&c,
-                           "animation controller " + c.file + ": clip \"" + clip.name + "\": event method \"" +
-                               clip.events[ei].method + "\" is answered by no behaviour on \"" + self.name() +
+                           "animation controller " + c.file + ": clip \"" + clip.name +
+                               "\": event method \"" + clip.events[ei].method +
+                               "\" is answered by no behaviour on \"" + self.name() +
                                "\"; the event is dropped",
                            true);
         }
@@ -150,7 +153,9 @@ void Animator::Begin(int state, float fade, bool snapshot) {
     stateFresh_ = true;
 }
 
-bool Animator::StillRunning() const { return isActiveAndEnabled() && controller == bound_ && !destroyRequested(); }
+bool Animator::StillRunning() const {
+    return isActiveAndEnabled() && controller == bound_ && !destroyRequested();
+}
 
 bool Animator::FireEvents(double from, double to) {
     const AnimState& s = bound_->states[static_cast<size_t>(state_)];
@@ -254,11 +259,13 @@ void Animator::Advance(float dt) {
             time_ = length;
             if (!FireEvents(from, length)) return;
             if (s.endTransition < 0) return;
-            if (hop + 1 >= kMaxHopsPerStep) {
-                // The hop waits for the next step; the rest of this one is dropped.
+            if (hop >= kMaxHopsPerStep) {
+                // The transition waits for the next step; the rest of this one is dropped.
                 ReportOnce(bound_.get(),
-                           "animation controller " + c.file + ": more than " + std::to_string(kMaxHopsPerStep) +
-                               " end-of-clip transitions in one step (clips too short?); the rest of the step was dropped",
+                           "animation controller " + c.file + ": more than " +
+                               std::to_string(kMaxHopsPerStep) +
+                               " end-of-clip transitions due in one step (clips too short?); the rest of the "
+                               "step was dropped",
                            false);
                 return;
             }
@@ -278,7 +285,8 @@ void Animator::Advance(float dt) {
 
 Animator::Value Animator::Sample(size_t channel) const {
     const Channel& ch = channels_[channel];
-    const AnimClip& clip = bound_->clips[static_cast<size_t>(bound_->states[static_cast<size_t>(state_)].clip)];
+    const AnimClip& clip =
+        bound_->clips[static_cast<size_t>(bound_->states[static_cast<size_t>(state_)].clip)];
     const int track = clip.channelTrack[channel];
     Value v;
     if (track < 0) {

@@ -13,7 +13,7 @@
 //      pass, in time order, also when the step jumps over several events or over the end of a
 //      looping clip; an event at time 0 fires in the step the state is entered;
 //   3. at the end of a clip with an end-of-clip transition the next state starts and takes the rest
-//      of the step (up to 8 such hops per step; the rest of the step is dropped after that).
+//      of the step (up to 8 such transitions per step; the rest of the step is dropped after that).
 // A transition cross-fades from the pose shown at that moment to the new state over its fade.
 //
 // Triggers. A trigger stays set until a transition uses it, so setting it many times in a row
@@ -51,7 +51,7 @@ class AnimationSystem;
 
 class Animator : public Behaviour {
 public:
-    // Most end-of-clip hops one step takes (chains of very short clips end here).
+    // Most end-of-clip transitions one step takes (chains of very short clips end here).
     static constexpr int kMaxHopsPerStep = 8;
     // Most passes of a looping clip whose events one step fires; earlier passes of a longer jump
     // are skipped (a clip of 1 ms at a 0.333 s frame would otherwise fire hundreds of times).

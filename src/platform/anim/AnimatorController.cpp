@@ -22,7 +22,9 @@ struct FormatError {
     std::string what;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw FormatError{path, what}; }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw FormatError{path, what};
+}
 
 std::string Child(const std::string& path, const std::string& key) {
     // JSON pointer escaping of '~' and '/' so that the path stays readable and exact.
@@ -37,7 +39,9 @@ std::string Child(const std::string& path, const std::string& key) {
     }
     return path + "/" + k;
 }
-std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Child(const std::string& path, size_t index) {
+    return path + "/" + std::to_string(index);
+}
 
 void OnlyMembers(const Json& j, const std::string& path, std::initializer_list<const char*> allowed) {
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -114,7 +118,8 @@ void ReadKeys(AnimatorController& c, AnimClip& clip, const Json& track, const st
             t.vectors.push_back(v);
     }
     for (const AnimTrack& other : clip.tracks)
-        if (other.channel == t.channel) Fail(kp, "the clip already animates this property of \"" + part + "\"");
+        if (other.channel == t.channel)
+            Fail(kp, "the clip already animates this property of \"" + part + "\"");
     clip.tracks.push_back(std::move(t));
 }
 
@@ -139,7 +144,8 @@ AnimClip ReadClip(AnimatorController& c, const std::string& name, const Json& j,
             OnlyMembers(e, ip, {"time", "method"});
             AnimEvent ev;
             ev.time = Number(Required(e, ip, "time"), Child(ip, "time"));
-            if (ev.time < 0 || ev.time > clip.length) Fail(Child(ip, "time"), "event time outside the clip (0 to its length)");
+            if (ev.time < 0 || ev.time > clip.length)
+                Fail(Child(ip, "time"), "event time outside the clip (0 to its length)");
             ev.method = String(Required(e, ip, "method"), Child(ip, "method"));
             if (ev.method.empty()) Fail(Child(ip, "method"), "empty method name");
             clip.events.push_back(std::move(ev));
@@ -159,7 +165,8 @@ AnimClip ReadClip(AnimatorController& c, const std::string& name, const Json& j,
             ReadKeys(c, clip, t, ip, part, smooth, "position", AnimProperty::Position);
             ReadKeys(c, clip, t, ip, part, smooth, "rotation", AnimProperty::Rotation);
             ReadKeys(c, clip, t, ip, part, smooth, "scale", AnimProperty::Scale);
-            if (clip.tracks.size() == before) Fail(ip, "a track needs \"position\", \"rotation\" or \"scale\" keys");
+            if (clip.tracks.size() == before)
+                Fail(ip, "a track needs \"position\", \"rotation\" or \"scale\" keys");
         }
     }
     return clip;
@@ -228,7 +235,9 @@ void ReadDocument(AnimatorController& c, const Json& root) {
             }
             if (tr.trigger.empty()) {
                 if (tr.from == AnimTransition::kAnyState)
-                    Fail(ip, "a transition without a trigger leaves at the end of a clip and needs a \"from\" state");
+                    Fail(ip,
+                         "a transition without a trigger leaves at the end of a clip and needs a \"from\" "
+                         "state");
                 for (const AnimTransition& other : c.transitions)
                     if (other.trigger.empty() && other.from == tr.from)
                         Fail(ip, "state \"" + c.states[static_cast<size_t>(tr.from)].name +
@@ -237,7 +246,6 @@ void ReadDocument(AnimatorController& c, const Json& root) {
             c.transitions.push_back(std::move(tr));
         }
     }
-
 }
 
 size_t Segment(const std::vector<float>& times, float t, float& u, bool smooth) {
@@ -281,24 +289,30 @@ bool AnimatorController::Prepare(std::string& error) {
     if (stateCount == 0) return fail("has no states");
     if (entry < 0 || entry >= stateCount) return fail("its entry state is not one of its states");
     for (AnimState& s : states) {
-        if (s.clip < 0 || s.clip >= clipCount) return fail("state \"" + s.name + "\" plays no clip of the controller");
+        if (s.clip < 0 || s.clip >= clipCount)
+            return fail("state \"" + s.name + "\" plays no clip of the controller");
         s.endTransition = -1;
     }
     for (size_t i = 0; i < transitions.size(); ++i) {
         const AnimTransition& t = transitions[i];
         bool fromOk = t.from == AnimTransition::kAnyState || (t.from >= 0 && t.from < stateCount);
-        if (!fromOk || t.to < 0 || t.to >= stateCount) return fail("transition " + std::to_string(i) + " names no state");
-        if (!std::isfinite(t.fade) || t.fade < 0) return fail("transition " + std::to_string(i) + " has a bad fade");
+        if (!fromOk || t.to < 0 || t.to >= stateCount)
+            return fail("transition " + std::to_string(i) + " names no state");
+        if (!std::isfinite(t.fade) || t.fade < 0)
+            return fail("transition " + std::to_string(i) + " has a bad fade");
         if (t.trigger.empty()) {
             if (t.from == AnimTransition::kAnyState)
-                return fail("transition " + std::to_string(i) + " has neither a trigger nor a state to leave");
+                return fail("transition " + std::to_string(i) +
+                            " has neither a trigger nor a state to leave");
             AnimState& s = states[static_cast<size_t>(t.from)];
             if (s.endTransition < 0) s.endTransition = static_cast<int>(i);
         }
     }
     for (AnimClip& clip : clips) {
-        if (!std::isfinite(clip.length) || clip.length < kMinClipLength || !std::isfinite(clip.speed) || clip.speed < 0)
-            return fail("clip \"" + clip.name + "\" needs a length of at least 0.001 s and a speed of 0 or more");
+        if (!std::isfinite(clip.length) || clip.length < kMinClipLength || !std::isfinite(clip.speed) ||
+            clip.speed < 0)
+            return fail("clip \"" + clip.name +
+                        "\" needs a length of at least 0.001 s and a speed of 0 or more");
         for (const AnimEvent& e : clip.events)
             if (!(e.time >= 0 && e.time <= clip.length))
                 return fail("clip \"" + clip.name + "\": event \"" + e.method + "\" lies outside the clip");
@@ -312,7 +326,8 @@ bool AnimatorController::Prepare(std::string& error) {
             const bool rotation = channels[static_cast<size_t>(t.channel)].property == AnimProperty::Rotation;
             const size_t keys = rotation ? t.rotations.size() : t.vectors.size();
             if (t.times.empty() || keys != t.times.size() || !std::is_sorted(t.times.begin(), t.times.end()))
-                return fail("clip \"" + clip.name + "\": a track of \"" + channels[static_cast<size_t>(t.channel)].part +
+                return fail("clip \"" + clip.name + "\": a track of \"" +
+                            channels[static_cast<size_t>(t.channel)].part +
                             "\" needs ascending key times, one per key");
             clip.channelTrack[static_cast<size_t>(t.channel)] = static_cast<int>(i);
         }
@@ -328,11 +343,12 @@ int AnimatorController::FindState(std::string_view name) const {
 }
 
 bool AnimatorController::UsesTrigger(std::string_view trigger) const {
-    return std::any_of(transitions.begin(), transitions.end(), [&](const AnimTransition& t) { return t.trigger == trigger; });
+    return std::any_of(transitions.begin(), transitions.end(),
+                       [&](const AnimTransition& t) { return t.trigger == trigger; });
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& file,
-                                                              std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text,
+                                                              const std::string& file, std::string& error) {
     Json root;
     try {
         root = Json::parse(text);
@@ -371,8 +387,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::file
 }
 
 AXE_RESOURCE_LOADER(animcontroller, AnimatorController::kResourceKind, ".json",
-                    [](const std::string&, const std::filesystem::path& file, std::string& error) -> std::shared_ptr<void> {
-                        return AnimatorController::LoadFile(file, error);
-                    });
+                    [](const std::string&, const std::filesystem::path& file, std::string& error)
+                        -> std::shared_ptr<void> { return AnimatorController::LoadFile(file, error); });
 
 }  // namespace platform

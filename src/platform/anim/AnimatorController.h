@@ -63,7 +63,7 @@ struct AnimChannel {
 };
 
 struct AnimTrack {
-    int channel = 0;     // index into AnimatorController::channels
+    int channel = 0;  // index into AnimatorController::channels
     bool smooth = false;
     std::vector<float> times;   // ascending, seconds of clip time
     std::vector<Vec3> vectors;  // position and scale keys
@@ -82,7 +82,7 @@ struct AnimClip {
     std::string name;
     float length = 1;  // seconds, >= 0.001
     bool loop = false;
-    float speed = 1;   // >= 0
+    float speed = 1;  // >= 0
     std::vector<AnimTrack> tracks;
     std::vector<AnimEvent> events;  // in time order, equal times in file order
     std::vector<int> channelTrack;  // per controller channel: index into tracks, or -1 (filled by Prepare)
@@ -90,11 +90,11 @@ struct AnimClip {
 
 struct AnimTransition {
     static constexpr int kAnyState = -1;
-    int from = kAnyState;   // state index, or kAnyState
-    std::string trigger;    // empty: at the end of the clip of `from`
-    int to = 0;             // state index
-    float fade = 0.1f;      // cross-fade, seconds (0: cut)
-    bool self = false;      // an any-state transition may also leave and re-enter `to`
+    int from = kAnyState;  // state index, or kAnyState
+    std::string trigger;   // empty: at the end of the clip of `from`
+    int to = 0;            // state index
+    float fade = 0.1f;     // cross-fade, seconds (0: cut)
+    bool self = false;     // an any-state transition may also leave and re-enter `to`
 };
 
 struct AnimState {
@@ -130,7 +130,8 @@ public:
     // Builds a controller from JSON text; `file` names it in `error` and in later log lines.
     static std::shared_ptr<AnimatorController> Parse(const std::string& text, const std::string& file,
                                                      std::string& error);
-    static std::shared_ptr<AnimatorController> LoadFile(const std::filesystem::path& path, std::string& error);
+    static std::shared_ptr<AnimatorController> LoadFile(const std::filesystem::path& path,
+                                                        std::string& error);
 
 private:
     bool prepared_ = false;

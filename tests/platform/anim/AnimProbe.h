@@ -27,7 +27,9 @@ public:
     static inline std::vector<std::string> journal;
 
 #define ANIM_PROBE_METHOD(N) \
-    void N() { Record(#N); }
+    void N() {               \
+        Record(#N);          \
+    }
     ANIM_PROBE_METHOD(Start)
     ANIM_PROBE_METHOD(Quarter)
     ANIM_PROBE_METHOD(Half)
@@ -66,7 +68,8 @@ public:
     }
 
     int Count(const std::string& m) const {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.method == m; }));
+        return static_cast<int>(
+            std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.method == m; }));
     }
     std::vector<int64_t> Frames(const std::string& m) const {
         std::vector<int64_t> out;
@@ -107,7 +110,9 @@ protected:
         root->AddComponent<AnimProbe>();
         return root;
     }
-    static platform::Animator& AnimOf(platform::SceneObject* o) { return *o->GetComponent<platform::Animator>(); }
+    static platform::Animator& AnimOf(platform::SceneObject* o) {
+        return *o->GetComponent<platform::Animator>();
+    }
     static AnimProbe& ProbeOf(platform::SceneObject* o) { return *o->GetComponent<AnimProbe>(); }
 
     platform::Engine engine;

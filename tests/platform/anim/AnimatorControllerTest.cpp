@@ -133,17 +133,23 @@ TEST(AnimatorControllerFormat, EachMistakeIsNamedWithItsPlaceInTheFile) {
     const BadDocument cases[] = {
         {"not an object", [](Json& j) { j = Json::array(); }, "at /: expected an object"},
         {"no clips", [](Json& j) { j.erase("clips"); }, "at /clips: missing"},
-        {"unknown member", [](Json& j) { j["clips"]["A"]["lenght"] = 1; }, "at /clips/A/lenght: unknown member"},
-        {"zero length", [](Json& j) { j["clips"]["A"]["length"] = 0; }, "at /clips/A/length: a clip lasts at least"},
-        {"length as text", [](Json& j) { j["clips"]["A"]["length"] = "1"; }, "at /clips/A/length: expected a number"},
-        {"loop as text", [](Json& j) { j["clips"]["A"]["loop"] = "yes"; }, "at /clips/A/loop: expected true or false"},
+        {"unknown member", [](Json& j) { j["clips"]["A"]["lenght"] = 1; },
+         "at /clips/A/lenght: unknown member"},
+        {"zero length", [](Json& j) { j["clips"]["A"]["length"] = 0; },
+         "at /clips/A/length: a clip lasts at least"},
+        {"length as text", [](Json& j) { j["clips"]["A"]["length"] = "1"; },
+         "at /clips/A/length: expected a number"},
+        {"loop as text", [](Json& j) { j["clips"]["A"]["loop"] = "yes"; },
+         "at /clips/A/loop: expected true or false"},
         {"negative speed", [](Json& j) { j["clips"]["A"]["speed"] = -1; }, "at /clips/A/speed"},
         {"event after the end", [](Json& j) { j["clips"]["A"]["events"][0]["time"] = 1.5; },
          "at /clips/A/events/0/time: event time outside the clip"},
         {"event without method", [](Json& j) { j["clips"]["A"]["events"][0].erase("method"); },
          "at /clips/A/events/0/method: missing"},
         {"keys out of order",
-         [](Json& j) { j["clips"]["A"]["tracks"][0]["position"] = Json::parse("[[0.5, [0,0,0]], [0.2, [0,0,0]]]"); },
+         [](Json& j) {
+             j["clips"]["A"]["tracks"][0]["position"] = Json::parse("[[0.5, [0,0,0]], [0.2, [0,0,0]]]");
+         },
          "at /clips/A/tracks/0/position/1/0: key times must ascend"},
         {"key with two numbers",
          [](Json& j) { j["clips"]["A"]["tracks"][0]["position"][0][1] = Json::parse("[0, 1]"); },
@@ -164,7 +170,8 @@ TEST(AnimatorControllerFormat, EachMistakeIsNamedWithItsPlaceInTheFile) {
              j["transitions"].push_back(Json::parse(R"({"from": "S", "to": "S"})"));
          },
          "at /transitions/2: state \"S\" already has an end-of-clip transition"},
-        {"self from a named state", [](Json& j) { j["transitions"][0]["self"] = true; }, "at /transitions/0/self"},
+        {"self from a named state", [](Json& j) { j["transitions"][0]["self"] = true; },
+         "at /transitions/0/self"},
     };
     for (const BadDocument& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,7 +179,9 @@ TEST(AnimatorControllerFormat, EachMistakeIsNamedWithItsPlaceInTheFile) {
         c.change(doc);
         error.clear();
         EXPECT_FALSE(AnimatorController::Parse(doc.dump(), "inline.json", error));
-        EXPECT_NE(error.find("animation controller inline.json: " + std::string(c.message)), std::string::npos) << error;
+        EXPECT_NE(error.find("animation controller inline.json: " + std::string(c.message)),
+                  std::string::npos)
+            << error;
     }
 }
 

@@ -104,8 +104,10 @@ TEST_F(AnimTest, EventsFireOnceInTheFrameThatReachesTheirTime) {
         SceneObject* m = Model("Anim/Events");
         local.RunFrames(80, c.dt);
         const AnimProbe& probe = ProbeOf(m);
-        for (auto& [method, frame] : c.frames) EXPECT_EQ(probe.Frames(method), std::vector<int64_t>{frame}) << method;
-        EXPECT_EQ(probe.Methods(), (std::vector<std::string>{"Start", "Quarter", "Half", "ThreeQuarters", "End"}));
+        for (auto& [method, frame] : c.frames)
+            EXPECT_EQ(probe.Frames(method), std::vector<int64_t>{frame}) << method;
+        EXPECT_EQ(probe.Methods(),
+                  (std::vector<std::string>{"Start", "Quarter", "Half", "ThreeQuarters", "End"}));
     }
 }
 
@@ -214,11 +216,15 @@ TEST_F(AnimTest, EndOfClipTransitionsHandOverTheRestOfTheFrame) {
 TEST_F(AnimTest, ChainsOfVeryShortClipsAndLoopsEndWithinTheStep) {
     LogCapture log;
     SceneObject* m = Model("Anim/Chain");
-    engine.RunFrame(0.3f);  // A and B last 1 ms each and hand over to each other
-    EXPECT_EQ(ProbeOf(m).Count("Tick"), Animator::kMaxHopsPerStep / 2);
-    EXPECT_EQ(log.Count("end-of-clip transitions in one step"), 1);
+    // A and B last 1 ms each and hand over to each other: a step plays A, then 8 transitions
+    // (B, A, B, ..., A), and leaves the next one for the following step.
+    static_assert(Animator::kMaxHopsPerStep == 8);
     engine.RunFrame(0.3f);
-    EXPECT_EQ(ProbeOf(m).Count("Tick"), Animator::kMaxHopsPerStep);
+    EXPECT_EQ(ProbeOf(m).Count("Tick"), 5);
+    EXPECT_EQ(AnimOf(m).state(), "A");
+    EXPECT_EQ(log.Count("end-of-clip transitions due in one step"), 1);
+    engine.RunFrame(0.3f);  // B, A, B, A, B, A, B, A
+    EXPECT_EQ(ProbeOf(m).Count("Tick"), 9);
 
     SceneObject* l = Model("Anim/Loop");
     AnimOf(l).SetTrigger("Faster");  // into a looping clip of 1 ms with an event in every pass
