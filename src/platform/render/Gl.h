@@ -1,0 +1,34 @@
+// OpenGL ES 3.0 for the renderer: the one header that brings in GL, and small helpers for shader
+// programs. Only what OpenGL ES 3.0 (and so WebGL2) offers is used: no desktop-only calls.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+
+namespace platform::gl {
+
+// A linked shader program. Move-only; deletes the program with the current context.
+class Program {
+public:
+    Program() = default;
+    ~Program();
+    Program(Program&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    Program& operator=(Program&& o) noexcept;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Compiles and links GLSL ES 3.00 sources; on failure `error` holds the compiler's log with `name`.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    GLuint id() const { return id_; }
+    // -1 when the program has no such active uniform (setting it is then a no-op in GL).
+    GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    GLuint id_ = 0;
+};
+
+// Text of the first pending GL error ("" when there is none); clears every pending error.
+std::string TakeError();
+
+}  // namespace platform::gl

@@ -1,0 +1,170 @@
+#include "platform/render/GlDisplay.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kSamples = 4;
+
+// Mouse and touch events go to the input service, in the window's own sizes.
+void ForwardToInput(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH) {
+    (void)e;
+    (void)windowW;
+    (void)windowH;
+    (void)drawableW;
+    (void)drawableH;
+    // INPUT CALL SITE: platform::Input::HandleSdlEvent(e, windowW, windowH, drawableW, drawableH);
+}
+
+}  // namespace
+
+GlDisplay::GlDisplay() = default;
+
+GlDisplay::~GlDisplay() {
+    // GL objects go while their context is still current.
+    target_.reset();
+    renderer_.reset();
+    egl_.reset();
+    if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& error) {
+    if (offscreen) {
+        egl_ = EglContext::Create(error);
+        if (!egl_) return false;
+        width_ = std::max(1, options.width);
+        height_ = std::max(1, options.height);
+    } else {
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("SDL cannot start its video: ") + SDL_GetError();
+            return false;
+        }
+        sdlVideo_ = true;
+        // A portrait window no taller than the screen leaves room for.
+        int w = std::max(64, options.width), h = std::max(64, options.height);
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
+            float s = usable.h * 0.9f / h;
+            w = std::max(64, static_cast<int>(w * s));
+            h = std::max(64, static_cast<int>(h * s));
+        }
+        for (int attempt = 0; attempt < 2 && !glContext_; ++attempt) {
+            const bool msaa = attempt == 0;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa ? kSamples : 0);
+            window_ = SDL_CreateWindow("Axe & Oar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!window_) {
+                error = std::string("SDL cannot open a window: ") + SDL_GetError();
+                continue;
+            }
+            glContext_ = SDL_GL_CreateContext(window_);
+            if (!glContext_) {
+                error = std::string("SDL cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+                SDL_DestroyWindow(window_);
+                window_ = nullptr;
+            }
+        }
+        if (!glContext_) return false;
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+        // Adaptive vsync where there is one, plain vsync otherwise.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        UpdateSize();
+    }
+
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->Init(error)) return false;
+    target_ = std::make_unique<RenderTarget>();
+    if (offscreen && !target_->Create(width_, height_, kSamples, error)) return false;
+    log::Info("display: ", offscreen ? "offscreen" : "window", " ", width_, " x ", height_, " pixels, ",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              egl_ ? " (EGL " + egl_->kind() + ")" : std::string());
+    return true;
+}
+
+void GlDisplay::UpdateSize() {
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    width_ = std::max(1, width_);
+    height_ = std::max(1, height_);
+}
+
+bool GlDisplay::Pump() {
+    if (!window_) return true;
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateSize();
+                break;
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: ForwardToInput(e, windowW_, windowH_, width_, height_); break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+void GlDisplay::Present() {
+    if (!renderer_) return;
+    if (!window_) {
+        // Offscreen: nothing to show, but the frame is drawn so that GPU work is the same.
+        renderer_->Render(target_->framebuffer(), width_, height_);
+        return;
+    }
+    UpdateSize();
+    renderer_->Render(0, width_, height_);
+    SDL_GL_SwapWindow(window_);
+}
+
+bool GlDisplay::Capture(Image& out, std::string& error) {
+    if (!renderer_) {
+        error = "the display is not open";
+        return false;
+    }
+    if (target_->width() != width_ || target_->height() != height_)
+        if (!target_->Create(width_, height_, kSamples, error)) return false;
+    renderer_->Render(target_->framebuffer(), width_, height_);
+    return target_->Read(out, error);
+}
+
+bool GlDisplay::Screenshot(const std::string& path, std::string& error) {
+    Image img;
+    if (!Capture(img, error)) return false;
+    return img.SavePng(path, error);
+}
+
+double GlDisplay::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+}  // namespace platform
+
+static const bool axe_gl_display_registered = [] {
+    ::platform::SetDisplayFactory([] { return std::unique_ptr<::platform::Display>(new ::platform::GlDisplay()); });
+    return true;
+}();

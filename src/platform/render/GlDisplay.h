@@ -1,0 +1,53 @@
+// What shows the game: an SDL2 window with an OpenGL ES 3.0 context (resizable, high-DPI aware,
+// vsync, multisampled where the GL offers it), or an offscreen EGL context for screenshots and
+// tests. Registered as the program's display at start-up. Headless runs make none.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/app/App.h"
+#include "platform/core/Image.h"
+#include "platform/render/EglContext.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class GlDisplay : public Display {
+public:
+    GlDisplay();
+    ~GlDisplay() override;
+
+    bool Open(const AppOptions& options, bool offscreen, std::string& error) override;
+    bool Pump() override;
+    void Present() override;
+    bool Screenshot(const std::string& path, std::string& error) override;
+    double Now() override;
+
+    // Draws the current frame offscreen at the screen size and reads the picture.
+    bool Capture(Image& out, std::string& error);
+    // The screen in pixels: the window's drawable size (high-DPI pixels), or the offscreen size.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool offscreen() const { return !window_; }
+    Renderer& renderer() { return *renderer_; }
+
+private:
+    void UpdateSize();
+
+    std::unique_ptr<EglContext> egl_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;  // SDL_GLContext of the window
+    bool sdlVideo_ = false;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderTarget> target_;
+    int width_ = 0, height_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/render/MeshFilter.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform {
+
+void MeshFilter::Declare(Fields<MeshFilter>& f) {
+    f.Field("shape", &MeshFilter::shape)
+        .Field("size", &MeshFilter::size)
+        .Field("radius", &MeshFilter::radius)
+        .Field("height", &MeshFilter::height)
+        .Field("segments", &MeshFilter::segments)
+        .Field("smooth", &MeshFilter::smooth)
+        .Field("center", &MeshFilter::center);
+}
+
+ShapeParams MeshFilter::Params() const {
+    ShapeParams p;
+    p.shape = shape;
+    p.size = size;
+    p.radius = radius;
+    p.height = height;
+    p.segments = segments;
+    p.smooth = smooth;
+    p.center = center;
+    return p;
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (runtime_) return runtime_;
+    if (shape.empty()) return nullptr;
+    ShapeParams p = Params();
+    std::string key = p.Key();
+    if (built_ && key == builtKey_) return built_;
+    if (key == failedKey_) return nullptr;
+    std::string error;
+    built_ = shapes::Shared(p, error);
+    if (!built_) {
+        failedKey_ = key;
+        log::Error("MeshFilter on '", objectPtr() ? object().name() : std::string("?"), "': ", error);
+        return nullptr;
+    }
+    builtKey_ = key;
+    return built_;
+}
+
+}  // namespace platform
+
+AXE_COMPONENT_NAMED(platform::MeshFilter, MeshFilter);

@@ -1,0 +1,38 @@
+// Draws the mesh of its object's MeshFilter with a material. The material is shared: swapping
+// `sharedMaterial` (a crown turning see-through, a view cone turning red) changes what is drawn
+// from the next frame on, and changing a shared material's colour changes every renderer using it.
+//
+//   {"type": "MeshRenderer", "fields": {"material": "Materials/Leaf", "castShadows": true}}
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+
+namespace platform {
+
+class MeshFilter;
+
+class MeshRenderer : public Behaviour {
+public:
+    std::shared_ptr<Material> sharedMaterial;  // nullptr draws in a plain light grey
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    ~MeshRenderer() override;
+    static void Declare(Fields<MeshRenderer>& f);
+
+    // The MeshFilter on the same object, or nullptr.
+    MeshFilter* filter() const;
+
+    // Every renderer that is enabled on an active object, in the order they became so.
+    static const std::vector<MeshRenderer*>& All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/render/RenderTarget.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+RenderTarget::~RenderTarget() { Release(); }
+
+void RenderTarget::Release() {
+    GLuint fbos[] = {msaaFbo_, resolveFbo_};
+    GLuint rbs[] = {msaaColor_, msaaDepth_, resolveColor_, resolveDepth_};
+    for (GLuint f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    for (GLuint r : rbs)
+        if (r) glDeleteRenderbuffers(1, &r);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
+}
+
+bool RenderTarget::Create(int width, int height, int samples, std::string& error) {
+    Release();
+    GLint maxSize = 0, maxSamples = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (width < 1 || height < 1 || width > maxSize || height > maxSize) {
+        error = "an offscreen picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels is outside what the GL allows (1 to " + std::to_string(maxSize) + ")";
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+
+    auto make = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        if (s > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        if (s > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    bool ok = make(resolveFbo_, resolveColor_, resolveDepth_, 1);
+    if (ok && samples_ > 1 && !make(msaaFbo_, msaaColor_, msaaDepth_, samples_)) {
+        // Multisampling is a nicety: fall back to the plain target.
+        glDeleteFramebuffers(1, &msaaFbo_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+        msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+        samples_ = 1;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!ok) {
+        error = "the GL cannot make an offscreen framebuffer (" + gl::TakeError() + ")";
+        Release();
+        return false;
+    }
+    return true;
+}
+
+bool RenderTarget::Read(Image& out, std::string& error) {
+    if (!resolveFbo_) {
+        error = "the offscreen picture was not created";
+        return false;
+    }
+    if (samples_ > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (std::string e = gl::TakeError(); !e.empty()) {
+        error = "reading the offscreen picture failed (" + e + ")";
+        return false;
+    }
+    // GL reads from the bottom row up; pictures keep row 0 at the top.
+    Image img(width_, height_);
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(img.pixels().data() + y * stride, rows.data() + (height_ - 1 - y) * stride, stride);
+    for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 255;
+    img.Touch();
+    out = std::move(img);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+// The interface's draw list over the 3D scene: screen batches on top in order, world batches
+// depth tested in the scene, pictures uploaded and re-uploaded when they change.
+#include "RenderFixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/UiDraw.h"
+
+namespace rendertest {
+namespace {
+
+// A quad from (x0, y0) to (x1, y1), v = 0 at the top edge.
+UiBatch Quad(float x0, float y0, float x1, float y1, Color c, std::shared_ptr<const Image> tex = nullptr, float z = 0) {
+    UiBatch b;
+    b.texture = std::move(tex);
+    b.vertices = {{{x0, y0, z}, {0, 1}, c}, {{x1, y0, z}, {1, 1}, c}, {{x1, y1, z}, {1, 0}, c}, {{x0, y1, z}, {0, 0}, c}};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    return b;
+}
+
+class ListSource : public UiSource {
+public:
+    UiDrawList list;
+    int lastW = 0, lastH = 0;
+    void BuildDrawList(UiDrawList& out, int w, int h) override {
+        out = list;
+        lastW = w;
+        lastH = h;
+    }
+};
+
+class UiRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        SetUiSource(&source);
+        AddCamera({0, 0, -5}, {0, 0, 0});
+        AddSun({0, 0, 0}, false);
+        AddShape("box", "box", {0, 0, 0}, {1, 1, 1}, Mat(Color(1, 0, 0, 1), false));
+    }
+    void TearDown() override { SetUiSource(nullptr); }
+    ListSource source;
+};
+
+TEST_F(UiRenderTest, ScreenBatchesDrawOverTheSceneInOrder) {
+    const float cx = kW / 2.0f, cy = kH / 2.0f;
+    source.list.screen.push_back(Quad(0, 0, cx + 5, cy + 5, Color(0, 1, 0, 1)));
+    // Later batches go on top; a half-transparent one blends.
+    source.list.screen.push_back(Quad(cx - 10, cy - 10, cx + 5, cy + 5, Color(1, 1, 1, 0.5f)));
+    Image img = Draw();
+    EXPECT_EQ(source.lastW, kW);
+    EXPECT_EQ(source.lastH, kH);
+    ExpectColor(img.GetPixel(10, 10), Color(0, 1, 0, 1), 1.5f / 255, "first batch over the sky");
+    ExpectColor(img.GetPixel(static_cast<int>(cx) - 15, static_cast<int>(cy) - 15), Color(0, 1, 0, 1), 1.5f / 255,
+                "first batch over the box");
+    ExpectColor(img.GetPixel(static_cast<int>(cx), static_cast<int>(cy)), Color(0.5f, 1, 0.5f, 1), 3.0f / 255,
+                "second batch blended over the first");
+    EXPECT_GT(img.GetPixel(static_cast<int>(cx) + 15, static_cast<int>(cy)).r, 0.9f);  // the box beside them
+    EXPECT_EQ(display->renderer().stats().uiBatches, 2);
+}
+
+TEST_F(UiRenderTest, PicturesKeepTheirTopRowAtTheTopAndReuploadWhenChanged) {
+    auto pic = std::make_shared<Image>(2, 2);
+    pic->SetPixel(0, 1, Color(1, 1, 0, 1));  // top left
+    pic->SetPixel(1, 1, Color(0, 1, 1, 1));  // top right
+    pic->SetPixel(0, 0, Color(1, 0, 1, 1));  // bottom left
+    pic->SetPixel(1, 0, Color(0, 0, 0, 1));  // bottom right
+    source.list.screen.push_back(Quad(0, 0, 100, 100, Color::White(), pic));
+    Image img = Draw();
+    ExpectColor(img.GetPixel(5, 95), Color(1, 1, 0, 1), 2.0f / 255, "top left");
+    ExpectColor(img.GetPixel(95, 95), Color(0, 1, 1, 1), 2.0f / 255, "top right");
+    ExpectColor(img.GetPixel(5, 5), Color(1, 0, 1, 1), 2.0f / 255, "bottom left");
+    ExpectColor(img.GetPixel(95, 5), Color(0, 0, 0, 1), 2.0f / 255, "bottom right");
+
+    pic->SetPixel(1, 0, Color(1, 1, 1, 1));  // raises the version
+    ExpectColor(Draw().GetPixel(95, 5), Color(1, 1, 1, 1), 2.0f / 255, "after the change");
+
+    // Pixels written directly count once the picture is touched.
+    pic->pixels()[0] = 0;  // top left loses its red
+    pic->Touch();
+    ExpectColor(Draw().GetPixel(5, 95), Color(0, 1, 0, 1), 2.0f / 255, "after touching");
+}
+
+TEST_F(UiRenderTest, TintMultipliesThePicture) {
+    auto pic = std::make_shared<Image>(1, 1, Color(1, 1, 1, 1));
+    source.list.screen.push_back(Quad(0, 0, 50, 50, Color(0.2f, 0.4f, 0.6f, 1), pic));
+    ExpectColor(Draw().GetPixel(25, 25), Color(0.2f, 0.4f, 0.6f, 1), 2.0f / 255, "tinted");
+}
+
+TEST_F(UiRenderTest, WorldBatchesAreHiddenBehindTheSceneAndShowInFrontOfIt) {
+    // A 4 x 4 m canvas at z = 2 behind the box: the box stays in front of it.
+    UiWorldBatch behind;
+    behind.model = glm::translate(Mat4(1), Vec3(0, 0, 2));
+    behind.batch = Quad(-2, -2, 2, 2, Color(0, 0, 1, 1));
+    source.list.world.push_back(behind);
+    Image img = Draw();
+    EXPECT_GT(img.GetPixel(kW / 2, kH / 2).r, 0.9f);
+    ExpectColor(At(img, camera, {1.5f, 0, 2}), Color(0, 0, 1, 1), 2.0f / 255, "canvas beside the box");
+
+    source.list.world[0].model = glm::translate(Mat4(1), Vec3(0, 0, -1));
+    source.list.world[0].batch.vertices[0].color.a = 0.5f;
+    for (auto& v : source.list.world[0].batch.vertices) v.color = Color(0, 0, 1, 0.5f);
+    ExpectColor(Draw().GetPixel(kW / 2, kH / 2), Color(0.5f, 0, 0.5f, 1), 3.0f / 255, "canvas blended in front");
+}
+
+TEST_F(UiRenderTest, ABatchNamingMissingVerticesIsSkipped) {
+    UiBatch bad = Quad(0, 0, 50, 50, Color(0, 1, 0, 1));
+    bad.indices.push_back(99);
+    bad.indices.push_back(0);
+    bad.indices.push_back(1);
+    source.list.screen.push_back(bad);
+    LogCapture log;
+    Image img = Draw();
+    EXPECT_NE(img.GetPixel(25, 25).g, 1.0f);
+    EXPECT_TRUE(log.Contains("interface batch"));
+}
+
+}  // namespace
+}  // namespace rendertest
