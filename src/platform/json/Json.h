@@ -1,0 +1,285 @@
+// Records read from and written to JSON text, mapped by member name.
+//
+//   struct LevelData {
+//       int id = 0;
+//       int showAd = 0;
+//       static void DeclareJson(JsonFields<LevelData>& f) { f.Field("id", &LevelData::id).Field("showAd", &LevelData::showAd); }
+//   };
+//   struct GameData {
+//       std::vector<LevelData> levels;
+//       static void DeclareJson(JsonFields<GameData>& f) { f.Field("levels", &GameData::levels); }
+//   };
+//
+//   GameData gd;
+//   JsonResult r = JsonRead(text, gd);       // r.error: "levels[2].id: expected a whole number, found a string"
+//   std::string out = JsonWrite(gd);         // compact, members in declared order
+//
+// Reading: members absent from the text keep the record's values (its defaults); members the record
+// does not declare are ignored; a member of the wrong type, a number out of range or a malformed text
+// is an error whose message names the member path or the line and column. On an error the record is
+// left exactly as it was. No exception leaves these functions.
+//
+// Member types: int (32-bit, out-of-range numbers refused), int64_t, float (finite, single-precision
+// range), double, bool, std::string, records (types with a static DeclareJson), std::vector of any of
+// these, and std::map from std::string or int keys (JSON object keys) to any of these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+// Object members keep their order, so written records list members as declared.
+using JsonValue = nlohmann::ordered_json;
+
+struct JsonResult {
+    bool ok = true;
+    std::string error;  // empty when ok
+    explicit operator bool() const { return ok; }
+    static JsonResult Fail(std::string message) { return JsonResult{false, std::move(message)}; }
+};
+
+// Deepest nesting of arrays and objects a text may have; deeper texts are refused before parsing so
+// that nothing downstream recurses without bound.
+constexpr int kJsonMaxDepth = 128;
+
+// Parses a whole JSON text. Errors read "line 3, column 14: <what is wrong>".
+JsonResult JsonParse(std::string_view text, JsonValue& out);
+// Compact text of a value (invalid UTF-8 in strings is replaced, never thrown).
+std::string JsonDump(const JsonValue& value);
+// "a string", "an array", "a whole number", ... for messages.
+std::string JsonTypeName(const JsonValue& value);
+
+// Conversions of one value with the checks the records use. On failure `why` says what is wrong
+// ("expected a whole number, found a string", "3000000000 is out of range for a 32-bit integer").
+bool JsonGetInt(const JsonValue& v, int& out, std::string& why);
+bool JsonGetInt64(const JsonValue& v, int64_t& out, std::string& why);
+bool JsonGetFloat(const JsonValue& v, float& out, std::string& why);
+bool JsonGetDouble(const JsonValue& v, double& out, std::string& why);
+bool JsonGetBool(const JsonValue& v, bool& out, std::string& why);
+bool JsonGetString(const JsonValue& v, std::string& out, std::string& why);
+// A float written with the fewest digits that read back as the same float (0.1f -> 0.1).
+JsonValue JsonFromFloat(float f);
+
+template <class T>
+struct JsonCodec;
+
+// Member declarations of a record type T (see the top of this file).
+template <class T>
+class JsonFields {
+public:
+    struct Member {
+        std::string name;
+        // Reads the member's JSON value into the record; on failure appends to `path` and sets `why`.
+        std::function<bool(const JsonValue&, T&, std::string& path, std::string& why)> read;
+        std::function<JsonValue(const T&)> write;
+    };
+
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    JsonFields& Field(std::string name, M B::*member) {
+        Member m;
+        m.name = std::move(name);
+        m.read = [member](const JsonValue& j, T& rec, std::string& path, std::string& why) {
+            return JsonCodec<M>::Read(j, rec.*member, path, why);
+        };
+        m.write = [member](const T& rec) { return JsonCodec<M>::Write(rec.*member); };
+        members.push_back(std::move(m));
+        return *this;
+    }
+
+    std::vector<Member> members;
+};
+
+template <class T>
+concept JsonRecord = requires(JsonFields<T>& f) { T::DeclareJson(f); };
+
+namespace json_detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {
+    using Key = K;
+    using Value = V;
+};
+
+template <class T>
+const JsonFields<T>& MembersOf() {
+    static const JsonFields<T> fields = [] {
+        JsonFields<T> f;
+        T::DeclareJson(f);
+        return f;
+    }();
+    return fields;
+}
+
+void AppendMember(std::string& path, std::string_view name);
+void AppendIndex(std::string& path, size_t index);
+void AppendKey(std::string& path, std::string_view key);
+bool ParseIntKey(const std::string& key, int& out);
+
+}  // namespace json_detail
+
+template <class T>
+struct JsonCodec {
+    static bool Read(const JsonValue& j, T& out, std::string& path, std::string& why) {
+        if constexpr (std::is_same_v<T, int>) {
+            return JsonGetInt(j, out, why);
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+            return JsonGetInt64(j, out, why);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return JsonGetFloat(j, out, why);
+        } else if constexpr (std::is_same_v<T, double>) {
+            return JsonGetDouble(j, out, why);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return JsonGetBool(j, out, why);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return JsonGetString(j, out, why);
+        } else if constexpr (JsonRecord<T>) {
+            if (!j.is_object()) {
+                why = "expected an object, found " + JsonTypeName(j);
+                return false;
+            }
+            for (const auto& m : json_detail::MembersOf<T>().members) {
+                auto it = j.find(m.name);
+                if (it == j.end()) continue;
+                size_t mark = path.size();
+                json_detail::AppendMember(path, m.name);
+                if (!m.read(*it, out, path, why)) return false;
+                path.resize(mark);
+            }
+            return true;
+        } else if constexpr (json_detail::IsVector<T>::value) {
+            using E = typename json_detail::IsVector<T>::Element;
+            if (!j.is_array()) {
+                why = "expected an array, found " + JsonTypeName(j);
+                return false;
+            }
+            T list;
+            list.reserve(j.size());
+            for (size_t i = 0; i < j.size(); ++i) {
+                E e{};
+                size_t mark = path.size();
+                json_detail::AppendIndex(path, i);
+                if (!JsonCodec<E>::Read(j[i], e, path, why)) return false;
+                path.resize(mark);
+                list.push_back(std::move(e));
+            }
+            out = std::move(list);
+            return true;
+        } else if constexpr (json_detail::IsMap<T>::value) {
+            using K = typename json_detail::IsMap<T>::Key;
+            using V = typename json_detail::IsMap<T>::Value;
+            static_assert(std::is_same_v<K, std::string> || std::is_same_v<K, int>, "map keys must be strings or ints");
+            if (!j.is_object()) {
+                why = "expected an object, found " + JsonTypeName(j);
+                return false;
+            }
+            T map;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                size_t mark = path.size();
+                json_detail::AppendKey(path, it.key());
+                K key{};
+                if constexpr (std::is_same_v<K, int>) {
+                    if (!json_detail::ParseIntKey(it.key(), key)) {
+                        why = "the key is not a 32-bit whole number";
+                        return false;
+                    }
+                } else {
+                    key = it.key();
+                }
+                V v{};
+                if (!JsonCodec<V>::Read(it.value(), v, path, why)) return false;
+                path.resize(mark);
+                map[key] = std::move(v);
+            }
+            out = std::move(map);
+            return true;
+        } else {
+            static_assert(sizeof(T) == 0, "this member type cannot be read from JSON");
+        }
+    }
+
+    static JsonValue Write(const T& v) {
+        if constexpr (std::is_same_v<T, float>) {
+            return JsonFromFloat(v);
+        } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int64_t> || std::is_same_v<T, double> ||
+                             std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+            return JsonValue(v);
+        } else if constexpr (JsonRecord<T>) {
+            JsonValue o = JsonValue::object();
+            for (const auto& m : json_detail::MembersOf<T>().members) o[m.name] = m.write(v);
+            return o;
+        } else if constexpr (json_detail::IsVector<T>::value) {
+            using E = typename json_detail::IsVector<T>::Element;
+            JsonValue a = JsonValue::array();
+            for (const auto& e : v) a.push_back(JsonCodec<E>::Write(e));
+            return a;
+        } else if constexpr (json_detail::IsMap<T>::value) {
+            using K = typename json_detail::IsMap<T>::Key;
+            using V = typename json_detail::IsMap<T>::Value;
+            JsonValue o = JsonValue::object();
+            for (const auto& [k, e] : v) {
+                if constexpr (std::is_same_v<K, int>)
+                    o[std::to_string(k)] = JsonCodec<V>::Write(e);
+                else
+                    o[k] = JsonCodec<V>::Write(e);
+            }
+            return o;
+        } else {
+            static_assert(sizeof(T) == 0, "this member type cannot be written as JSON");
+        }
+    }
+};
+
+// Reads a parsed value into `out` (left unchanged on an error).
+template <class T>
+JsonResult JsonFrom(const JsonValue& j, T& out) {
+    try {
+        T tmp = out;
+        std::string path, why;
+        if (!JsonCodec<T>::Read(j, tmp, path, why)) return JsonResult::Fail((path.empty() ? "top level" : path) + ": " + why);
+        out = std::move(tmp);
+        return {};
+    } catch (const std::exception& e) {
+        return JsonResult::Fail(std::string("cannot read the value: ") + e.what());
+    }
+}
+
+// Parses `text` and reads it into `out` (left unchanged on an error).
+template <class T>
+JsonResult JsonRead(std::string_view text, T& out) {
+    JsonValue j;
+    if (JsonResult r = JsonParse(text, j); !r) return r;
+    return JsonFrom(j, out);
+}
+
+template <class T>
+JsonValue JsonTo(const T& value) {
+    return JsonCodec<T>::Write(value);
+}
+
+// Compact JSON text of a value; records list their members in declared order.
+template <class T>
+std::string JsonWrite(const T& value) {
+    try {
+        return JsonDump(JsonCodec<T>::Write(value));
+    } catch (const std::exception&) {
+        return "null";  // only memory exhaustion can get here
+    }
+}
+
+}  // namespace platform
