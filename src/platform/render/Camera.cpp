@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 
@@ -76,6 +77,14 @@ ViewRay Camera::ScreenPointToRay(Vec2 screen, int width, int height) const {
     Vec4 a = inv * Vec4(x, y, -1, 1), b = inv * Vec4(x, y, 1, 1);
     Vec3 pa = Vec3(a) / a.w, pb = Vec3(b) / b.w;
     return {pa, math::Normalized(pb - pa)};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return WorldToScreenPoint(world, Screen::width(), Screen::height());
+}
+
+ViewRay Camera::ScreenPointToRay(Vec2 screen) const {
+    return ScreenPointToRay(screen, Screen::width(), Screen::height());
 }
 
 }  // namespace platform

@@ -47,6 +47,9 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world, int width, int height) const;
     // The ray through a screen point (pixels from the bottom-left).
     ViewRay ScreenPointToRay(Vec2 screen, int width, int height) const;
+    // The same on the game's screen (Screen::width() x Screen::height()).
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    ViewRay ScreenPointToRay(Vec2 screen) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -5,28 +5,21 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 
 namespace platform {
 namespace {
 
 constexpr int kSamples = 4;
 
-// Mouse and touch events go to the input service, in the window's own sizes.
-void ForwardToInput(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH) {
-    (void)e;
-    (void)windowW;
-    (void)windowH;
-    (void)drawableW;
-    (void)drawableH;
-    // INPUT CALL SITE: platform::Input::HandleSdlEvent(e, windowW, windowH, drawableW, drawableH);
-}
-
 }  // namespace
 
 GlDisplay::GlDisplay() = default;
 
 GlDisplay::~GlDisplay() {
-    // GL objects go while their context is still current.
+    // GL objects go while their own context is current.
+    if (renderer_) MakeCurrent();
     target_.reset();
     renderer_.reset();
     egl_.reset();
@@ -41,8 +34,11 @@ bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& err
         if (!egl_) return false;
         width_ = std::max(1, options.width);
         height_ = std::max(1, options.height);
+        Screen::Set(width_, height_);
     } else {
+        // OpenGL ES through EGL on every platform, as offscreen.
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL cannot start its video: ") + SDL_GetError();
             return false;
@@ -98,12 +94,20 @@ bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& err
     return true;
 }
 
+bool GlDisplay::MakeCurrent() {
+    if (egl_) return egl_->MakeCurrent();
+    if (window_ && glContext_) return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_)) == 0;
+    return false;
+}
+
 void GlDisplay::UpdateSize() {
     if (!window_) return;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     width_ = std::max(1, width_);
     height_ = std::max(1, height_);
+    // The game's screen is the drawable in pixels (twice the window's points on a high-DPI screen).
+    Screen::Set(width_, height_);
 }
 
 bool GlDisplay::Pump() {
@@ -122,7 +126,7 @@ bool GlDisplay::Pump() {
             case SDL_MOUSEBUTTONUP:
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: ForwardToInput(e, windowW_, windowH_, width_, height_); break;
+            case SDL_FINGERUP: Input::HandleSdlEvent(e, windowW_, windowH_, width_, height_); break;
             default: break;
         }
     }
@@ -130,7 +134,7 @@ bool GlDisplay::Pump() {
 }
 
 void GlDisplay::Present() {
-    if (!renderer_) return;
+    if (!renderer_ || !MakeCurrent()) return;
     if (!window_) {
         // Offscreen: nothing to show, but the frame is drawn so that GPU work is the same.
         renderer_->Render(target_->framebuffer(), width_, height_);
@@ -144,6 +148,10 @@ void GlDisplay::Present() {
 bool GlDisplay::Capture(Image& out, std::string& error) {
     if (!renderer_) {
         error = "the display is not open";
+        return false;
+    }
+    if (!MakeCurrent()) {
+        error = "the display's GL context cannot be made current";
         return false;
     }
     if (target_->width() != width_ || target_->height() != height_)

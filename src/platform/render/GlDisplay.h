@@ -33,10 +33,15 @@ public:
     // The screen in pixels: the window's drawable size (high-DPI pixels), or the offscreen size.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The window in its own points (smaller than width() x height() on a high-DPI screen); 0 offscreen.
+    int windowWidth() const { return windowW_; }
+    int windowHeight() const { return windowH_; }
     bool offscreen() const { return !window_; }
     Renderer& renderer() { return *renderer_; }
 
 private:
+    // Several displays may live in one program (tests): each draws with its own context.
+    bool MakeCurrent();
     void UpdateSize();
 
     std::unique_ptr<EglContext> egl_;

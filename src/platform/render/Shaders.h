@@ -66,6 +66,13 @@ float Shadow() {
     return sum / 9.0;
 }
 
+// Light beyond white rolls off softly instead of clipping, so that the sunlit and the shaded faces
+// of a bright colour stay apart. Below 0.8 nothing changes.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
 void main() {
     vec4 base = uColor * texture(uTexture, vUv * uTextureScale);
     vec3 color = base.rgb;
@@ -76,7 +83,7 @@ void main() {
         float lit = 1.0;
         if (uShadows != 0 && ndl > 0.0) lit = mix(1.0, Shadow(), uShadowStrength);
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * ndl * lit);
+        color = Shoulder(base.rgb * (ambient + uLightColor * ndl * lit));
     }
     if (uFog.x > 0.5) {
         float d = distance(vWorldPos, uCameraPos);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/Image.h"
 
@@ -28,6 +30,23 @@ TEST(Screenshot, TheProgramWritesAPictureOfTheWindowSize) {
     std::string bad = std::string(AXE_BINARY_PATH) + " --data-dir " + dir.string() +
                       " --screenshot /no/such/folder/x.png --at 0 2>/dev/null";
     EXPECT_NE(std::system(bad.c_str()), 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowRun, TheProgramRunsInAWindowForTheAskedSeconds) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("axe_window_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(AXE_BINARY_PATH) + " --data-dir " + dir.string() +
+                      " --seconds 0.3 --size 135x240 2>" + (dir / "err.txt").string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream log(dir / "game.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("display: window"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
