@@ -84,6 +84,7 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
 const AppOptions& CurrentAppOptions() { return Current(); }
+void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
 std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error,
                                    std::string& helpText) {

@@ -81,6 +81,8 @@ void SetReportWriter(std::function<std::string()> writer);
 
 // The options of the running program (defaults in tests).
 const AppOptions& CurrentAppOptions();
+// Replaces them (tests that want a data folder of their own).
+void SetCurrentAppOptions(const AppOptions& options);
 
 int RunApp(int argc, char** argv);
 int RunApp(const std::vector<std::string>& args);

@@ -1,0 +1,128 @@
+#include "platform/haptics/HostView.h"
+
+#include <SDL.h>
+
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+
+// The three levels of the game's vibrations, light to heavy, on the constants it maps them to.
+constexpr HostView::Rumble kLight{"light", 0x2800, 0x1800, 40};
+constexpr HostView::Rumble kMedium{"medium", 0x6000, 0x4000, 60};
+constexpr HostView::Rumble kHeavy{"heavy", 0xB000, 0x9000, 90};
+
+const char* ConstantName(int c) {
+    switch (c) {
+        case HapticFeedbackConstants::LONG_PRESS: return "LONG_PRESS";
+        case HapticFeedbackConstants::VIRTUAL_KEY: return "VIRTUAL_KEY";
+        case HapticFeedbackConstants::KEYBOARD_TAP: return "KEYBOARD_TAP";
+        default: return nullptr;
+    }
+}
+
+// Rumble needs a window's event loop to notice controllers; headless runs and runs without an
+// engine (tools, tests) never touch the controllers.
+bool CanRumble() { return Engine::HasCurrent() && !Engine::Current().options().headless; }
+
+}  // namespace
+
+const HostView::Rumble* HostView::RumbleFor(int constant) {
+    switch (constant) {
+        case HapticFeedbackConstants::LONG_PRESS: return &kLight;
+        case HapticFeedbackConstants::VIRTUAL_KEY: return &kMedium;
+        case HapticFeedbackConstants::KEYBOARD_TAP: return &kHeavy;
+        default: return nullptr;
+    }
+}
+
+HostView& HostView::Current() {
+    static HostView view;
+    return view;
+}
+
+HostView::~HostView() = default;
+
+bool HostView::OpenControllers() {
+    if (!sdlReady_) {
+        if (sdlFailed_) return false;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            log::Warn("haptics: game controllers are not available (", SDL_GetError(), ")");
+            sdlFailed_ = true;
+            return false;
+        }
+        sdlReady_ = true;
+    }
+    // Controllers that went away are closed; a change in the number of joysticks opens them anew.
+    std::erase_if(controllers_, [](void* c) {
+        auto* gc = static_cast<SDL_GameController*>(c);
+        if (SDL_GameControllerGetAttached(gc)) return false;
+        SDL_GameControllerClose(gc);
+        return true;
+    });
+    const int count = SDL_NumJoysticks();
+    if (count != joysticksSeen_) {
+        for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+        controllers_.clear();
+        for (int i = 0; i < count; ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            if (SDL_GameController* gc = SDL_GameControllerOpen(i)) {
+                controllers_.push_back(gc);
+                log::Info("haptics: game controller '", SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "?",
+                          "' opened for rumble");
+            }
+        }
+        joysticksSeen_ = count;
+    }
+    return true;
+}
+
+bool HostView::performHapticFeedback(int feedbackConstant) {
+    HapticRequest r;
+    r.constant = feedbackConstant;
+    r.time = Engine::HasCurrent() ? Time::time() : 0.0;
+    const Rumble* rumble = RumbleFor(feedbackConstant);
+    r.known = rumble != nullptr;
+
+    if (!rumble) {
+        log::Warn("performHapticFeedback(", feedbackConstant, "): not a haptic feedback constant, ignored");
+    } else if (!CanRumble()) {
+        log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
+                  ", no controller in a headless run");
+    } else if (!OpenControllers() || controllers_.empty()) {
+        log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
+                  ", no game controller attached");
+    } else {
+        for (void* c : controllers_)
+            if (SDL_GameControllerRumble(static_cast<SDL_GameController*>(c), rumble->lowMotor, rumble->highMotor,
+                                         rumble->milliseconds) == 0)
+                ++r.rumbled;
+        log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
+                  " rumble on ", r.rumbled, " of ", controllers_.size(), " game controller(s)");
+    }
+
+    requests_.push_back(r);
+    if (requests_.size() > kMaxRequests) requests_.erase(requests_.begin());
+    return r.known;
+}
+
+void HostView::Shutdown() {
+    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    controllers_.clear();
+    joysticksSeen_ = -1;
+    if (sdlReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdlReady_ = false;
+}
+
+namespace {
+class HapticsModule : public AppModule {
+public:
+    void Stop(Engine&, const AppOptions&) override { HostView::Current().Shutdown(); }
+};
+}  // namespace
+AXE_APP_MODULE(Haptics, 50, HapticsModule);
+
+}  // namespace platform
