@@ -15,6 +15,7 @@ void SceneObject::SetLayer(int layer) {
         return;
     }
     layer_ = layer;
+    ++s_changeEpoch;
 }
 
 // ---------------------------------------------------------------- activity
@@ -171,12 +172,14 @@ std::string SceneObject::PathFrom(const SceneObject* root) const {
 // ---------------------------------------------------------------- transform
 
 void SceneObject::MarkTransformDirty() {
-    // A dirty object always has dirty descendants, so a dirty child ends the walk early.
+    // The whole subtree is walked even below children that are already dirty: their versions must
+    // grow with every change, or a reader that took a version while they were dirty would miss
+    // this one.
+    ++s_changeEpoch;
     std::vector<SceneObject*> stack{this};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        if (o->worldDirty_ && o != this) continue;
         o->worldDirty_ = true;
         ++o->transformVersion_;
         for (auto& c : o->children_) stack.push_back(c.get());

@@ -92,6 +92,9 @@ public:
     void LookAt(Vec3 target, Vec3 up = {0, 1, 0});
     // Increases whenever the world transform of this object may have changed (own or an ancestor's).
     uint32_t transformVersion() const { return transformVersion_; }
+    // Grows whenever any object's transform, parent or layer changes (services that mirror the scene
+    // use it to skip a pass when nothing moved).
+    static uint64_t changeEpoch() { return s_changeEpoch; }
 
     // --- behaviours ---
     template <class T, class... Args>
@@ -181,6 +184,7 @@ private:
     mutable Mat4 world_{1};
     mutable bool worldDirty_ = true;
     uint32_t transformVersion_ = 1;
+    static inline uint64_t s_changeEpoch = 0;
 };
 
 }  // namespace platform

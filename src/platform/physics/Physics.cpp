@@ -1,0 +1,62 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace platform {
+namespace {
+
+PhysicsSystem* Ready() {
+    PhysicsSystem* p = PhysicsSystem::Current();
+    if (p) p->SyncIfNeeded();
+    return p;
+}
+
+}  // namespace
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask layerMask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    PhysicsSystem* p = Ready();
+    if (!p) return out;
+    for (PhysicsWorld* w : p->worlds())
+        for (ShapeId s : w->OverlapSphere(center, radius, layerMask, triggers))
+            if (Collider* c = p->ColliderOf(*w, s)) out.push_back(c);
+    return out;
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
+                      QueryTriggers triggers) {
+    PhysicsSystem* p = Ready();
+    if (!p) return false;
+    bool found = false;
+    for (PhysicsWorld* w : p->worlds()) {
+        std::optional<RayHit> h = w->Raycast(origin, direction, maxDistance, layerMask, triggers);
+        if (!h || (found && h->distance >= hit.distance)) continue;
+        Collider* c = p->ColliderOf(*w, h->shape);
+        if (!c) continue;
+        hit.point = h->point;
+        hit.normal = h->normal;
+        hit.distance = h->distance;
+        hit.collider = c;
+        found = true;
+    }
+    return found;
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, QueryTriggers triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+}
+
+Vec3 Physics::gravity() {
+    PhysicsSystem* p = PhysicsSystem::Current();
+    return p ? p->gravity() : Vec3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(Vec3 g) {
+    if (PhysicsSystem* p = PhysicsSystem::Current()) p->SetGravity(g);
+}
+
+}  // namespace platform

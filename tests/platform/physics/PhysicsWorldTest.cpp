@@ -1,0 +1,272 @@
+// The physics service on its own: bodies, shapes, steps, trigger events and queries, no scene.
+#include <gtest/gtest.h>
+
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+struct WorldFixture : ::testing::Test {
+    void SetUp() override { Layers::Reset(); }
+    void TearDown() override { Layers::Reset(); }
+
+    PhysicsWorld w;
+
+    BodyId Ground() {
+        BodyId g = w.CreateBody({});
+        ShapeDef d;
+        d.size = {40, 1, 40};
+        d.localPosition = {0, -0.5f, 0};
+        w.AddShape(g, d);
+        return g;
+    }
+    BodyId Box(Vec3 at, BodyType type = BodyType::Dynamic, Vec3 size = Vec3(1), int layer = 0) {
+        BodyDef bd;
+        bd.type = type;
+        bd.position = at;
+        BodyId b = w.CreateBody(bd);
+        ShapeDef d;
+        d.size = size;
+        d.layer = layer;
+        w.AddShape(b, d);
+        return b;
+    }
+    ShapeId Trigger(BodyId on, float radius, int layer = 0) {
+        ShapeDef d;
+        d.kind = ShapeKind::Sphere;
+        d.radius = radius;
+        d.isTrigger = true;
+        d.layer = layer;
+        return w.AddShape(on, d);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) w.Step(kDt);
+    }
+    std::vector<TriggerEvent::Kind> Kinds() const {
+        std::vector<TriggerEvent::Kind> k;
+        for (auto& e : w.triggerEvents()) k.push_back(e.kind);
+        return k;
+    }
+};
+
+using K = TriggerEvent::Kind;
+
+TEST_F(WorldFixture, BodyFallsUnderGravityAndRestsOnTheGround) {
+    Ground();
+    BodyId b = Box({0, 3, 0});
+    Steps(5);
+    EXPECT_LT(w.position(b).y, 3.0f);
+    EXPECT_LT(w.velocity(b).y, -0.5f);
+    Steps(150);
+    EXPECT_NEAR(w.position(b).y, 0.5f, 0.03f);
+    EXPECT_NEAR(w.position(b).x, 0.0f, 0.01f);
+}
+
+TEST_F(WorldFixture, StackStandsAndFallsWhenItsLowestBoxIsRemoved) {
+    Ground();
+    std::vector<BodyId> stack;
+    for (int i = 0; i < 4; ++i) stack.push_back(Box({0, 0.5f + i * 1.0f, 0}));
+    Steps(200);  // long enough to come to rest and fall asleep
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(w.position(stack[i]).y, 0.5f + i, 0.05f) << "box " << i;
+    float topBefore = w.position(stack[3]).y;
+
+    w.DestroyBody(stack[0]);
+    Steps(100);
+    EXPECT_NEAR(w.position(stack[1]).y, 0.5f, 0.05f);
+    EXPECT_NEAR(w.position(stack[3]).y, topBefore - 1.0f, 0.08f);
+}
+
+TEST_F(WorldFixture, TriggerReportsEnterOnceStayEveryStepExitOnce) {
+    BodyId zone = w.CreateBody({});
+    ShapeId t = Trigger(zone, 1.0f);
+    BodyId k = Box({5, 0, 0}, BodyType::Kinematic, Vec3(0.5f));
+    Steps(1);
+    EXPECT_TRUE(w.triggerEvents().empty());
+
+    w.SetTransform(k, {0.5f, 0, 0}, Quat(1, 0, 0, 0));
+    Steps(1);
+    ASSERT_EQ(Kinds(), std::vector<K>{K::Enter});
+    EXPECT_EQ(w.triggerEvents()[0].a, t);  // the trigger is the older shape
+    for (int i = 0; i < 3; ++i) {
+        Steps(1);
+        EXPECT_EQ(Kinds(), std::vector<K>{K::Stay});
+    }
+    w.SetTransform(k, {5, 0, 0}, Quat(1, 0, 0, 0));
+    Steps(1);
+    EXPECT_EQ(Kinds(), std::vector<K>{K::Exit});
+    Steps(1);
+    EXPECT_TRUE(w.triggerEvents().empty());
+}
+
+TEST_F(WorldFixture, RemovingAShapeEndsItsPairsWithoutExit) {
+    BodyId zone = w.CreateBody({});
+    Trigger(zone, 1.0f);
+    BodyId k = Box({0, 0, 0}, BodyType::Kinematic, Vec3(0.5f));
+    Steps(2);
+    ASSERT_EQ(Kinds(), std::vector<K>{K::Stay});
+    w.DestroyBody(k);
+    Steps(1);
+    EXPECT_TRUE(w.triggerEvents().empty());
+}
+
+TEST_F(WorldFixture, WhichPairsATriggerReports) {
+    // A trigger meets a body that is not static, and another trigger or a static shape when its own
+    // body is not static; never a shape of its own body or one on an ignored layer.
+    Layers::SetName(1, "Ghost");
+    Layers::IgnoreLayerCollision(0, 1);
+    BodyId staticZone = w.CreateBody({});
+    ShapeId zone = Trigger(staticZone, 1.0f);
+    BodyId wall = Box({0.5f, 0, 0}, BodyType::Static, Vec3(0.5f));
+    Box({-0.5f, 0, 0}, BodyType::Kinematic, Vec3(0.5f), /*layer=*/1);
+    BodyId mover = Box({0, 0.5f, 0}, BodyType::Kinematic, Vec3(0.3f));
+    ShapeId moverTrigger = Trigger(mover, 0.5f);
+    Steps(1);
+    std::vector<std::pair<BodyId, BodyId>> seen;
+    for (auto& e : w.triggerEvents()) {
+        EXPECT_EQ(e.kind, K::Enter);
+        seen.emplace_back(w.bodyOf(e.a), w.bodyOf(e.b));
+    }
+    std::vector<std::pair<BodyId, BodyId>> expected{{staticZone, mover}, {staticZone, mover}, {wall, mover}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(w.triggerEvents()[0].a, zone);
+    EXPECT_EQ(w.triggerEvents()[1].b, moverTrigger);
+}
+
+TEST_F(WorldFixture, DynamicMoveIsStoppedByAWall) {
+    Ground();
+    Box({3, 1, 0}, BodyType::Static, {1, 2, 4});  // wall face at x = 2.5
+    BodyDef bd;
+    bd.type = BodyType::Dynamic;
+    bd.position = {0, 0.5f, 0};
+    bd.freezeRotation = {true, true, true};
+    BodyId b = w.CreateBody(bd);
+    ShapeDef d;
+    d.kind = ShapeKind::Sphere;
+    d.radius = 0.5f;
+    w.AddShape(b, d);
+    for (int i = 0; i < 100; ++i) {
+        w.MovePosition(b, w.position(b) + Vec3(5 * kDt, 0, 0));
+        w.Step(kDt);
+    }
+    EXPECT_NEAR(w.position(b).x, 2.0f, 0.05f);
+    // Once the moves stop the body does not slide on.
+    Steps(10);
+    EXPECT_NEAR(glm::length(w.velocity(b)), 0.0f, 0.05f);
+    EXPECT_NEAR(w.position(b).x, 2.0f, 0.05f);
+}
+
+TEST_F(WorldFixture, FreeDynamicMoveReachesTheTargetAndKeepsFalling) {
+    BodyDef bd;
+    bd.type = BodyType::Dynamic;
+    bd.useGravity = false;
+    BodyId b = w.CreateBody(bd);
+    w.AddShape(b, {});
+    w.MovePosition(b, {1, 0, 0});
+    w.Step(kDt);
+    EXPECT_NEAR(w.position(b).x, 1.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(w.velocity(b)), 0.0f, 1e-3f);
+
+    w.SetUseGravity(b, true);
+    w.SetVelocity(b, {0, -3, 0});
+    w.MovePosition(b, w.position(b) + Vec3(0.1f, 0, 0));
+    w.Step(kDt);
+    EXPECT_NEAR(w.velocity(b).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(w.velocity(b).y, -3.0f - 9.81f * kDt, 1e-2f);
+}
+
+TEST_F(WorldFixture, KinematicMoveGetsThereAndPushesDynamicBodies) {
+    Ground();
+    BodyId k = Box({-3, 0.5f, 0}, BodyType::Kinematic);
+    BodyId d = Box({0, 0.5f, 0});
+    for (int i = 1; i <= 50; ++i) {
+        w.MovePosition(k, {-3 + i * 0.06f, 0.5f, 0});
+        w.Step(kDt);
+    }
+    EXPECT_NEAR(w.position(k).x, 0.0f, 1e-4f);
+    EXPECT_GT(w.position(d).x, 0.9f);
+}
+
+TEST_F(WorldFixture, ZeroScaleShapesAreSafe) {
+    Ground();
+    BodyId b = Box({0, 2, 0});
+    ShapeId s = w.AddShape(b, {});
+    for (Vec3 scale : {Vec3(0), Vec3(0, 1, 0), Vec3(-1, 1, 1), Vec3(1e-9f), Vec3(1)}) {
+        ShapeDef d = *w.shapeDef(s);
+        d.scale = scale;
+        w.UpdateShape(s, d);
+        Steps(3);
+        Vec3 p = w.position(b);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+}
+
+TEST_F(WorldFixture, StaleIdsAreIgnored) {
+    BodyId b = Box({0, 0, 0});
+    ShapeId s = w.AddShape(b, {});
+    w.DestroyBody(b);
+    BodyId again = Box({1, 0, 0});  // may reuse the slot
+    EXPECT_FALSE(w.IsValid(b));
+    EXPECT_FALSE(w.IsValid(s));
+    w.SetTransform(b, {9, 9, 9}, Quat(1, 0, 0, 0));
+    w.RemoveShape(s);
+    EXPECT_EQ(w.position(again), Vec3(1, 0, 0));
+    EXPECT_EQ(w.bodyCount(), 1u);
+}
+
+TEST_F(WorldFixture, QueriesHonourLayersTriggersAndDistance) {
+    Layers::SetName(3, "Obstacle");
+    BodyId near = Box({0, 0, 3}, BodyType::Static, Vec3(1), 0);
+    BodyId wall = Box({0, 0, 6}, BodyType::Static, Vec3(1), 3);
+    BodyId zone = w.CreateBody({});
+    Trigger(zone, 0.5f);
+    LayerMask obstacles = 1u << 3;
+
+    auto hit = w.Raycast({0, 0, 0}, {0, 0, 2}, 100, obstacles);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(w.bodyOf(hit->shape), wall);
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    hit = w.Raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(w.bodyOf(hit->shape), near);  // the trigger at the origin holds the ray's start: ignored anyway
+    EXPECT_FALSE(w.Raycast({0, 0, 0}, {0, 0, 1}, 2.4f));
+    EXPECT_FALSE(w.Raycast({0, 0, 0}, {0, 0, 0}, 100));
+
+    EXPECT_EQ(w.OverlapSphere({0, 0, 0}, 1).size(), 0u);
+    EXPECT_EQ(w.OverlapSphere({0, 0, 0}, 1, kAllLayers, QueryTriggers::Collide).size(), 1u);
+    auto all = w.OverlapSphere({0, 0, 4.5f}, 1.1f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(w.bodyOf(all[0]), near);  // oldest first
+    EXPECT_EQ(w.OverlapSphere({0, 0, 4.5f}, 1.1f, obstacles).size(), 1u);
+    EXPECT_EQ(w.OverlapSphere({0, 0, 4.5f}, 0.9f).size(), 0u);
+}
+
+TEST_F(WorldFixture, CompoundChildrenKeepTheirOwnLayers) {
+    Layers::SetName(2, "Body");
+    BodyDef bd;
+    bd.type = BodyType::Kinematic;
+    BodyId b = w.CreateBody(bd);
+    ShapeDef left, right;
+    left.localPosition = {-2, 0, 0};
+    right.localPosition = {2, 0, 0};
+    right.layer = 2;
+    ShapeId l = w.AddShape(b, left);
+    ShapeId r = w.AddShape(b, right);
+    auto hits = w.OverlapSphere({2, 0, 0}, 0.2f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], r);
+    EXPECT_TRUE(w.OverlapSphere({2, 0, 0}, 0.2f, 1u << 0).empty());
+    auto ray = w.Raycast({-5, 0, 0}, {1, 0, 0}, 20, 1u << 2);
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->shape, r);
+    ray = w.Raycast({-5, 0, 0}, {1, 0, 0}, 20);
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->shape, l);
+}
+
+}  // namespace
