@@ -23,7 +23,11 @@ GlDisplay::~GlDisplay() {
     target_.reset();
     renderer_.reset();
     egl_.reset();
-    if (glContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    if (glContext_) {
+        // A context still current is only marked for deletion: release it first so that it goes.
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    }
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -213,3 +213,43 @@ TEST_F(RenderTest, FogFadesFarThingsTowardsTheSky) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderTest, PicturesOnMaterialsSitUprightAndRepeatByTheTextureScale) {
+    // An 8 x 8 picture in four quadrants; seen from above (+z up on the screen, +x to the right)
+    // a plane shows the picture's top row towards +z.
+    auto pic = std::make_shared<Image>(8, 8);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            bool top = y >= 4, right = x >= 4;
+            pic->SetPixel(x, y, top ? (right ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1))
+                                    : (right ? Color(1, 1, 1, 1) : Color(0, 0, 1, 1)));
+        }
+    AddSun({90, 0, 0}, false);
+    auto material = Mat(Color::White(), false);
+    material->texture = pic;
+    AddShape("plane", "plane", {0, 0, 0}, {4, 1, 4}, material);
+    AddCamera({0, 6, 0}, {90, 0, 0});
+    Image img = Draw();
+    ExpectColor(At(img, camera, {-1, 0, 1}), Color(1, 0, 0, 1), 2.0f / 255, "top left");
+    ExpectColor(At(img, camera, {1, 0, 1}), Color(0, 1, 0, 1), 2.0f / 255, "top right");
+    ExpectColor(At(img, camera, {-1, 0, -1}), Color(0, 0, 1, 1), 2.0f / 255, "bottom left");
+    ExpectColor(At(img, camera, {1, 0, -1}), Color(1, 1, 1, 1), 2.0f / 255, "bottom right");
+
+    // Twice across: a quarter of the way over is already the picture's right half.
+    material->textureScale = {2, 1};
+    img = Draw();
+    ExpectColor(At(img, camera, {-1.5f, 0, 1}), Color(1, 0, 0, 1), 2.0f / 255, "first repeat, left");
+    ExpectColor(At(img, camera, {-0.5f, 0, 1}), Color(0, 1, 0, 1), 2.0f / 255, "first repeat, right");
+    ExpectColor(At(img, camera, {0.5f, 0, 1}), Color(1, 0, 0, 1), 2.0f / 255, "second repeat, left");
+
+    // The material's colour tints the picture.
+    material->textureScale = {1, 1};
+    material->color = Color(0.5f, 0.5f, 0.5f, 1);
+    ExpectColor(At(Draw(), camera, {1, 0, -1}), Color(0.5f, 0.5f, 0.5f, 1), 2.0f / 255, "tinted");
+}
+
+}  // namespace
+}  // namespace rendertest

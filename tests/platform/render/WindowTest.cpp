@@ -14,18 +14,29 @@ namespace {
 
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-    void SetUp() override {
-        Input::Reset();
+    // One window for the whole program, never closed: Mesa's software driver keeps allocations past
+    // a closed context that the address sanitiser would report as leaks of ours.
+    static inline GlDisplay* shared = nullptr;
+    static inline std::string openError;
+    static void SetUpTestSuite() {
+        if (shared) return;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         AppOptions o;
         o.width = 270;
         o.height = 480;
-        std::string err;
-        ASSERT_TRUE(window.Open(o, false, err)) << err;
-        ASSERT_FALSE(window.offscreen());
+        shared = new GlDisplay();
+        if (!shared->Open(o, false, openError)) {
+            delete shared;
+            shared = nullptr;
+        }
+    }
+    void SetUp() override {
+        ASSERT_TRUE(shared) << openError;
+        ASSERT_FALSE(shared->offscreen());
+        Input::Reset();
     }
     void TearDown() override { Input::Reset(); }
-    GlDisplay window;
+    GlDisplay& window = *shared;
 };
 
 TEST_F(WindowTest, OpensPortraitAndTheScreenIsItsDrawable) {
