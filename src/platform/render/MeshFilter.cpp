@@ -31,18 +31,13 @@ ShapeParams MeshFilter::Params() const {
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (runtime_) return runtime_;
     if (shape.empty()) return nullptr;
+    // Called for every renderer every frame: compare the fields, build the key text only on a change.
     ShapeParams p = Params();
-    std::string key = p.Key();
-    if (built_ && key == builtKey_) return built_;
-    if (key == failedKey_) return nullptr;
+    if (p == builtParams_) return built_;
+    builtParams_ = p;
     std::string error;
     built_ = shapes::Shared(p, error);
-    if (!built_) {
-        failedKey_ = key;
-        log::Error("MeshFilter on '", objectPtr() ? object().name() : std::string("?"), "': ", error);
-        return nullptr;
-    }
-    builtKey_ = key;
+    if (!built_) log::Error("MeshFilter on '", objectPtr() ? object().name() : std::string("?"), "': ", error);
     return built_;
 }
 

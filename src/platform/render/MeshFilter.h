@@ -39,9 +39,8 @@ private:
     ShapeParams Params() const;
 
     std::shared_ptr<Mesh> runtime_;
-    std::shared_ptr<Mesh> built_;
-    std::string builtKey_;
-    std::string failedKey_;
+    std::shared_ptr<Mesh> built_;  // the shape of builtParams_, or nullptr when they build none
+    ShapeParams builtParams_;
 };
 
 }  // namespace platform

@@ -22,6 +22,7 @@ struct ShapeParams {
 
     // A text that names the mesh these parameters build (equal texts, equal meshes).
     std::string Key() const;
+    bool operator==(const ShapeParams&) const = default;
 };
 
 namespace shapes {
