@@ -1,5 +1,7 @@
 #include "platform/scene/ComponentRegistry.h"
 
+#include <cmath>
+
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -52,11 +54,24 @@ bool ComponentRegistry::Call(Behaviour& b, std::string_view method, const Method
     if (!info) return false;
     const MethodDesc* m = info->FindMethod(method);
     if (!m) return false;
-    if (m->arg != MethodArg::Kind::None && m->arg != arg.kind) {
+    if (m->arg == MethodArg::Kind::None || m->arg == arg.kind) {
+        m->call(&b, arg);
+        return true;
+    }
+    // Data writes numbers without a type: 1 reads as a whole number, 0.5 as a fraction. A whole
+    // number goes to a float parameter, and a fraction with no fractional part to an int one.
+    MethodArg converted = arg;
+    converted.kind = m->arg;
+    if (m->arg == MethodArg::Kind::Float && arg.kind == MethodArg::Kind::Int) {
+        converted.f = static_cast<float>(arg.i);
+    } else if (m->arg == MethodArg::Kind::Int && arg.kind == MethodArg::Kind::Float && std::isfinite(arg.f) &&
+               arg.f == std::floor(arg.f) && std::fabs(arg.f) < 2147483647.0f) {
+        converted.i = static_cast<int>(arg.f);
+    } else {
         log::Warn("method ", info->name, ".", method, " called with the wrong kind of argument");
         return false;
     }
-    m->call(&b, arg);
+    m->call(&b, converted);
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     static const std::string& NameOf(const Behaviour& b);
 
     // Calls a declared method by name. False (nothing called) when the behaviour has no such method
-    // or the argument kind does not match.
+    // or the argument kind does not match. A whole-number argument is passed to a float parameter,
+    // and a fraction without a fractional part (2.0) to an int parameter.
     static bool Call(Behaviour& b, std::string_view method, const MethodArg& arg = {});
     // True when some behaviour on `o` answers `method`.
     static bool Answers(const SceneObject& o, std::string_view method);

@@ -14,7 +14,17 @@
 //
 // Supported member types: int, float, bool, std::string, enums with EnumInfo, Vec2, Vec3, Vec4,
 // Color, Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one
-// with a static kResourceKind), and std::vector of any of these.
+// with a static kResourceKind), MethodArg (a JSON null, bool, number or string), records (plain
+// structs that declare their own members, see RecordFields), and std::vector of any of these.
+//
+//   struct ButtonAction {                       // data: {"target": "Panel/Ok", "method": "Hide", "arg": 1}
+//       Ref<SceneObject> target;
+//       std::string method;
+//       MethodArg arg;
+//       static void Declare(RecordFields<ButtonAction>& r) {
+//           r.Field("target", &ButtonAction::target).Field("method", &ButtonAction::method).Field("arg", &ButtonAction::arg);
+//       }
+//   };
 #pragma once
 
 #include <functional>
@@ -61,7 +71,20 @@ bool EnumFromName(std::string_view name, E& out) {
     return false;
 }
 
-enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Color, ObjectLink, ComponentLink, Resource, List };
+enum class FieldKind {
+    Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Color, ObjectLink, ComponentLink, Resource, List,
+    Arg,     // MethodArg: null -> None, true/false -> Bool, whole number -> Int, other number -> Float, text -> String
+    Record,  // a struct of named members (FieldType::members), written from a JSON object
+};
+
+struct FieldType;
+
+// One member of a record: its name in data, its type and where it lives inside the record.
+struct RecordMember {
+    std::string name;
+    const FieldType* type = nullptr;
+    std::function<void*(void*)> address;
+};
 
 // How to write one value of a field's type at an address.
 struct FieldType {
@@ -81,6 +104,8 @@ struct FieldType {
     const FieldType* element = nullptr;
     std::function<void(void*, size_t)> resize;
     std::function<void*(void*, size_t)> at;
+    // Record: its members; members absent from the data keep their defaults.
+    std::vector<RecordMember> members;
 };
 
 struct FieldDesc {
@@ -134,6 +159,25 @@ T* FindOn(SceneObject* o);
 template <class T>
 const FieldType& FieldTypeOf();
 
+// Member declarations of a record type R (a plain struct with `static void Declare(RecordFields<R>&)`).
+template <class R>
+class RecordFields {
+public:
+    template <class M>
+    RecordFields& Field(std::string name, M R::*member) {
+        RecordMember m;
+        m.name = std::move(name);
+        m.type = &FieldTypeOf<M>();
+        m.address = [member](void* record) -> void* { return &(static_cast<R*>(record)->*member); };
+        members.push_back(std::move(m));
+        return *this;
+    }
+    std::vector<RecordMember> members;
+};
+
+template <class T>
+concept IsRecord = requires(RecordFields<T>& r) { T::Declare(r); };
+
 template <class T>
 const FieldType& FieldTypeOf() {
     static const FieldType type = [] {
@@ -175,6 +219,13 @@ const FieldType& FieldTypeOf() {
             t.kind = FieldKind::Resource;
             t.resourceKind = R::kResourceKind;
             t.setResource = [](void* p, std::shared_ptr<void> r) { *static_cast<std::shared_ptr<R>*>(p) = std::static_pointer_cast<R>(r); };
+        } else if constexpr (std::is_same_v<T, MethodArg>) {
+            t.kind = FieldKind::Arg;
+        } else if constexpr (IsRecord<T>) {
+            t.kind = FieldKind::Record;
+            RecordFields<T> r;
+            T::Declare(r);
+            t.members = std::move(r.members);
         } else if constexpr (detail::IsVector<T>::value) {
             using E = typename detail::IsVector<T>::Element;
             t.kind = FieldKind::List;

@@ -1,0 +1,70 @@
+#include "platform/ui/Text.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace platform::ui {
+
+void Text::Declare(Fields<Text>& f) {
+    f.Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("font", &Text::font)
+        .Field("fontSize", &Text::fontSize)
+        .Field("horizontalAlign", &Text::horizontalAlign)
+        .Field("verticalAlign", &Text::verticalAlign)
+        .Field("wrap", &Text::wrap)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("shadowColor", &Text::shadowColor)
+        .Field("shadowOffset", &Text::shadowOffset);
+}
+
+std::shared_ptr<Font> Text::ResolveFont() const { return font ? font : Font::Default(); }
+
+TextLayout Text::Layout(const Rect& rect, float pixelsPerUnit) const {
+    std::shared_ptr<Font> f = ResolveFont();
+    if (!f) return {};
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.horizontal = horizontalAlign;
+    s.vertical = verticalAlign;
+    s.wrap = wrap;
+    s.lineSpacing = lineSpacing;
+    return LayoutText(*f, text, rect, s, pixelsPerUnit);
+}
+
+float Text::preferredWidth() const {
+    std::shared_ptr<Font> f = ResolveFont();
+    return f ? MeasureText(*f, text, fontSize) : 0;
+}
+
+void Text::Build(const DrawContext& ctx, std::vector<DrawPart>& out) {
+    if (text.empty()) return;
+    TextLayout l = Layout(ctx.rect, ctx.pixelsPerUnit);
+    if (l.glyphs.empty() || !l.atlas) return;
+    DrawPart part;
+    part.texture = l.atlas;
+    part.snapUnitsPerPixel = l.unitsPerPixel;
+    auto emit = [&](Vec2 offset, Color c) {
+        for (const PlacedGlyph& g : l.glyphs) {
+            Rect r = g.rect;
+            r.x += offset.x;
+            r.y += offset.y;
+            AddQuad(part.mesh, r, g.uv, c);
+        }
+    };
+    auto faded = [&](Color c) { return Color(c.r, c.g, c.b, c.a * color.a); };
+    if (shadowColor.a > 0) emit(shadowOffset, faded(shadowColor));
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        const float w = outlineWidth, d = outlineWidth * 0.7071f;
+        const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (Vec2 o : offsets) emit(o, faded(outlineColor));
+    }
+    emit(Vec2(0), color);
+    out.push_back(std::move(part));
+}
+
+}  // namespace platform::ui
+
+AXE_COMPONENT_NAMED(platform::ui::Text, Text);

@@ -1,0 +1,116 @@
+#include "platform/ui/UIRect.h"
+
+#include <algorithm>
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform::ui {
+
+void UIRect::Declare(Fields<UIRect>& f) {
+    f.Field("anchorMin", &UIRect::anchorMin)
+        .Field("anchorMax", &UIRect::anchorMax)
+        .Field("pivot", &UIRect::pivot)
+        .Field("sizeDelta", &UIRect::sizeDelta)
+        .Field("anchoredPosition", &UIRect::anchoredPosition);
+}
+
+namespace {
+
+Rect ParentRectOf(const SceneObject& o) {
+    const SceneObject* p = o.parent();
+    return p ? UIRect::RectOf(*p) : Rect{};
+}
+
+}  // namespace
+
+Rect UIRect::RectOf(const SceneObject& o) {
+    if (const Canvas* c = o.GetComponent<Canvas>(); c && c->isRoot()) return c->rect();
+    if (const UIRect* r = o.GetComponent<UIRect>()) return r->rect();
+    return ParentRectOf(o);
+}
+
+Rect UIRect::rect() const {
+    Rect parent = ParentRectOf(object());
+    Vec2 s = (anchorMax - anchorMin) * parent.size() + sizeDelta;
+    s = glm::max(s, Vec2(0));
+    return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vec2 UIRect::AnchorReference(const Rect& parent) const {
+    // With no offset the pivot sits at the same fractions of the anchored span.
+    Vec2 a0 = parent.min() + parent.size() * anchorMin;
+    Vec2 a1 = parent.min() + parent.size() * anchorMax;
+    return a0 + (a1 - a0) * pivot;
+}
+
+Rect UIRect::worldRect() const {
+    Rect r = rect();
+    const Mat4& m = object().localToWorld();
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (Vec2 c : {r.min(), r.max(), Vec2(r.xMin(), r.yMax()), Vec2(r.xMax(), r.yMin())}) {
+        Vec4 w = m * Vec4(c, 0, 1);
+        lo = glm::min(lo, Vec2(w));
+        hi = glm::max(hi, Vec2(w));
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void UIRect::Apply() {
+    if (!objectPtr()) return;
+    SceneObject& o = object();
+    if (const Canvas* c = o.GetComponent<Canvas>(); c && c->isRoot()) return;  // the canvas places itself
+    // The canvas first: after a screen change in this frame it may not have been placed yet.
+    for (SceneObject* p = o.parent(); p; p = p->parent())
+        if (Canvas* c = p->GetComponent<Canvas>(); c && c->isRoot()) {
+            c->ApplyTransform();
+            break;
+        }
+    const Rect parent = ParentRectOf(o);
+    const Vec2 ref = AnchorReference(parent);
+    const Vec3 local = o.localPosition();
+    if (applied_ && anchoredPosition == lastAnchored_ && Vec2(local) != lastLocal_) {
+        // Moved from outside since the last layout: the new place is the new offset.
+        anchoredPosition = Vec2(local) - lastRef_;
+    }
+    const Vec3 want(ref + anchoredPosition, local.z);
+    if (want != local) o.SetLocalPosition(want);
+    applied_ = true;
+    lastRef_ = ref;
+    lastLocal_ = Vec2(want);
+    lastAnchored_ = anchoredPosition;
+}
+
+void UIRect::SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    Apply();
+}
+
+void UIRect::SetPivot(Vec2 p) {
+    pivot = p;
+    Apply();
+}
+
+void UIRect::SetSizeDelta(Vec2 s) {
+    sizeDelta = s;
+    Apply();
+}
+
+void UIRect::SetAnchoredPosition(Vec2 p) {
+    anchoredPosition = p;
+    Apply();
+}
+
+void UIRect::FillParent() {
+    anchorMin = Vec2(0);
+    anchorMax = Vec2(1);
+    sizeDelta = Vec2(0);
+    anchoredPosition = Vec2(0);
+    Apply();
+}
+
+}  // namespace platform::ui
+
+AXE_COMPONENT_NAMED(platform::ui::UIRect, UIRect);

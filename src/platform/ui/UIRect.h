@@ -1,0 +1,65 @@
+// Placement of a widget in its parent's rectangle.
+//
+// The anchors are fractions of the parent rectangle (0,0 = its bottom-left corner, 1,1 = its
+// top-right one). With both anchors at one point the widget keeps `sizeDelta` as its size and sits
+// `anchoredPosition` away from that point; with anchors apart it stretches with the parent, its
+// size being the anchored span plus `sizeDelta`. `pivot` is the widget's own point (fractions of
+// its rectangle) that its object's position stands for.
+//
+// A UIRect sets its object's local x and y. Moving the object otherwise (a tween, a routine, a
+// world position) moves the rectangle: the next layout reads the new place into anchoredPosition.
+// Objects without a UIRect use their parent's rectangle.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+#include "platform/ui/UiGeometry.h"
+
+namespace platform::ui {
+
+class UIRect : public Behaviour {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchoredPosition{0, 0};
+
+    static void Declare(Fields<UIRect>& f);
+
+    // The rectangle in the object's own space (its pivot at the origin). Sizes are at least 0.
+    Rect rect() const;
+    Vec2 size() const { return rect().size(); }
+    // The rectangle of any object: a root Canvas's, a UIRect's, or else its parent's (an empty one
+    // at the origin for a top-level object without either).
+    static Rect RectOf(const SceneObject& o);
+    // The smallest world-axis rectangle around this rectangle's corners, x and y only: screen
+    // pixels under a screen canvas.
+    Rect worldRect() const;
+
+    // Setters that lay the object out at once.
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 p);
+    void SetSizeDelta(Vec2 s);
+    void SetAnchoredPosition(Vec2 p);
+    // Anchors at the parent's corners, no size difference, no offset: the parent's whole rectangle.
+    void FillParent();
+
+    // Places the object from the fields (done by the interface system every frame, on enable and
+    // by the setters).
+    void Apply();
+
+    void OnEnable() override { Apply(); }
+
+private:
+    // The point in the parent's space the anchors and pivot put the object at, before the offset.
+    Vec2 AnchorReference(const Rect& parent) const;
+
+    bool applied_ = false;
+    Vec2 lastRef_{0};
+    Vec2 lastLocal_{0};
+    Vec2 lastAnchored_{0};
+};
+
+}  // namespace platform::ui

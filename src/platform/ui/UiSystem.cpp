@@ -1,0 +1,365 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/app/App.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIRect.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr int kMousePointer = INT_MIN;
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The point of the widget plane (local z = 0) under a screen point, seen along +z.
+bool ToLocal(const Mat4& m, Vec2 screen, Vec2& local) {
+    if (std::fabs(glm::determinant(m)) < 1e-12f) return false;
+    Mat4 inv = glm::inverse(m);
+    Vec4 a = inv * Vec4(screen, 0, 1);
+    Vec4 d = inv * Vec4(0, 0, 1, 0);
+    if (std::fabs(d.z) < 1e-9f) {
+        if (std::fabs(a.z) > 1e-4f) return false;
+        local = Vec2(a);
+        return true;
+    }
+    float t = -a.z / d.z;
+    local = Vec2(a) + Vec2(d) * t;
+    return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+bool Hittable(const auto& e) { return e.blocks && e.alpha > 0 && (e.isButton || e.graphic->raycastTarget); }
+
+UiBatch& ScreenBatch(UiDrawList& out, const std::shared_ptr<const platform::Image>& tex) {
+    if (out.screen.empty() || out.screen.back().texture != tex) out.screen.push_back(UiBatch{tex, {}, {}});
+    return out.screen.back();
+}
+
+void Append(UiBatch& batch, const DrawPart& part, const Mat4& m, Color mul, bool snap) {
+    auto base = static_cast<uint32_t>(batch.vertices.size());
+    const auto& vs = part.mesh.vertices;
+    for (const UiVertex& v : vs) {
+        Vec4 p = m * Vec4(v.pos, 1);
+        batch.vertices.push_back(UiVertex{Vec3(p), v.uv, Mul(v.color, mul)});
+    }
+    if (snap && vs.size() % 4 == 0) {
+        // Quads of atlas pixels that land one to one on screen pixels: put them on whole pixels.
+        for (size_t q = base; q + 3 < batch.vertices.size(); q += 4) {
+            UiVertex* v = &batch.vertices[q];
+            Vec2 lo(std::round(v[0].pos.x), std::round(v[0].pos.y));
+            Vec2 sz(std::round(v[1].pos.x - v[0].pos.x), std::round(v[3].pos.y - v[0].pos.y));
+            v[0].pos = Vec3(lo, 0);
+            v[1].pos = Vec3(lo.x + sz.x, lo.y, 0);
+            v[2].pos = Vec3(lo + sz, 0);
+            v[3].pos = Vec3(lo.x, lo.y + sz.y, 0);
+        }
+    }
+    for (uint32_t i : part.mesh.indices) batch.indices.push_back(base + i);
+}
+
+bool PixelAligned(const Mat4& m, float unitsPerPixel) {
+    if (!(unitsPerPixel > 0)) return false;
+    float sx = m[0][0] * unitsPerPixel, sy = m[1][1] * unitsPerPixel;
+    return std::fabs(m[1][0]) < 1e-5f && std::fabs(m[0][1]) < 1e-5f && std::fabs(sx - 1) < 2e-3f &&
+           std::fabs(sy - 1) < 2e-3f;
+}
+
+void Outline(UiDrawList& out, const Mat4& m, const Rect& r, Color c) {
+    Vec2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = Vec2(m * Vec4(corners[i], 0, 1));
+    UiBatch& b = ScreenBatch(out, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = p[i], e = p[(i + 1) % 4];
+        Vec2 d = e - a;
+        float len = glm::length(d);
+        if (len <= 0) continue;
+        Vec2 n = Vec2(-d.y, d.x) / len;  // 1 pixel each side
+        auto base = static_cast<uint32_t>(b.vertices.size());
+        for (Vec2 q : {a - n, e - n, e + n, a + n}) b.vertices.push_back(UiVertex{Vec3(q, 0), Vec2(0), c});
+        b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+}  // namespace
+
+struct UiSystem::WalkState {
+    float alpha = 1;
+    bool blocks = true;
+    bool interactable = true;
+    Button* button = nullptr;
+    bool buttonClickable = false;
+    Color tint = Color::White();
+    Mat4 visualPre{1};
+};
+
+UiSystem::UiSystem(Engine&) {
+    previousSource_ = GetUiSource();
+    SetUiSource(this);
+    Input::SetOverWidgetQuery([](Vec2 p) {
+        UiSystem* ui = UiSystem::Current();
+        return ui && ui->IsOverWidget(p);
+    });
+}
+
+UiSystem::~UiSystem() {
+    if (GetUiSource() == this) SetUiSource(previousSource_);
+}
+
+UiSystem* UiSystem::Current() { return Engine::HasCurrent() ? Engine::Current().GetSystem<UiSystem>() : nullptr; }
+
+void UiSystem::Register(Canvas* c) {
+    if (!c) return;
+    if (c->order_ == 0) c->order_ = nextOrder_++;
+    for (auto& r : canvases_)
+        if (r.get() == c) return;
+    canvases_.emplace_back(c);
+}
+
+void UiSystem::Unregister(Canvas* c) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& r) { return !r || r.get() == c; }),
+                    canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::canvases() {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }), canvases_.end());
+    std::vector<Canvas*> out;
+    for (auto& r : canvases_)
+        if (r->isActiveAndEnabled() && r->isRoot()) out.push_back(r.get());
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->order() < b->order();
+    });
+    return out;
+}
+
+void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
+    if (!o.activeInHierarchy() || o.destroyRequested()) return;
+    for (Canvas* c : o.GetComponents<Canvas>())
+        if (c != &canvas && !c->enabled()) return;
+    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        st.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 0.0f;
+        st.blocks = st.blocks && g->blocksRaycasts;
+        st.interactable = st.interactable && g->interactable;
+    }
+    if (UIRect* r = o.GetComponent<UIRect>(); r && r->enabled()) r->Apply();
+    const Rect rect = UIRect::RectOf(o);
+    const Mat4& placed = o.localToWorld();
+
+    Button* button = nullptr;
+    for (Button* b : o.GetComponents<Button>())
+        if (b->enabled()) {
+            button = b;
+            break;
+        }
+    if (button) {
+        st.button = button;
+        st.buttonClickable = st.interactable && button->interactable;
+        if (!st.buttonClickable) {
+            st.tint = Mul(st.tint, button->disabledColor);
+        } else if (button->pressedLook_) {
+            st.tint = Mul(st.tint, button->pressedColor);
+            float k = std::isfinite(button->pressedScale) ? std::clamp(button->pressedScale, 0.0f, 4.0f) : 1.0f;
+            Vec3 c = Vec3(st.visualPre * placed * Vec4(rect.center(), 0, 1));
+            Mat4 s = glm::translate(Mat4(1), c) * glm::scale(Mat4(1), Vec3(k)) * glm::translate(Mat4(1), -c);
+            st.visualPre = s * st.visualPre;
+        }
+        Element e;
+        e.isButton = true;
+        e.button = button;
+        e.canvas = &canvas;
+        e.world = st.visualPre * placed;
+        e.hitWorld = placed;
+        e.rect = rect;
+        e.alpha = st.alpha;
+        e.blocks = st.blocks;
+        e.interactable = st.buttonClickable;
+        e.tint = st.tint;
+        out.push_back(e);
+    }
+    const Mat4 drawn = st.visualPre * placed;
+    for (Graphic* g : o.GetComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        Element e;
+        e.graphic = g;
+        e.button = st.button;
+        e.canvas = &canvas;
+        e.world = drawn;
+        e.hitWorld = placed;
+        e.rect = rect;
+        e.alpha = st.alpha;
+        e.blocks = st.blocks;
+        e.interactable = st.button ? st.buttonClickable : st.interactable;
+        e.tint = st.tint;
+        out.push_back(e);
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), st, canvas, out);
+}
+
+void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
+    out.clear();
+    for (Canvas* c : canvases()) {
+        if (screenOnly && !c->isScreenSpace()) continue;
+        c->ApplyTransform();
+        Walk(c->object(), WalkState{}, *c, out);
+    }
+}
+
+void UiSystem::Layout() {
+    std::vector<Element> scratch;
+    Collect(scratch, false);
+}
+
+UiSystem::Hit UiSystem::Raycast(Vec2 p) {
+    std::vector<Element> els;
+    Collect(els, true);
+    for (auto it = els.rbegin(); it != els.rend(); ++it) {
+        if (!Hittable(*it)) continue;
+        Vec2 local;
+        if (!ToLocal(it->hitWorld, p, local) || !it->rect.Contains(local)) continue;
+        Hit h;
+        h.widget = it->isButton ? static_cast<Behaviour*>(it->button) : static_cast<Behaviour*>(it->graphic);
+        h.button = it->button;
+        h.interactable = it->button && it->interactable;
+        return h;
+    }
+    return {};
+}
+
+void UiSystem::BeginFrame(float) {
+    Layout();
+    ProcessPointers();
+}
+
+void UiSystem::ProcessPointers() {
+    for (auto& b : pressedLooks_)
+        if (b) b->pressedLook_ = false;
+    pressedLooks_.clear();
+
+    std::vector<Ref<Button>> clicks;
+    auto find = [&](int pointer) {
+        for (size_t i = 0; i < presses_.size(); ++i)
+            if (presses_[i].pointer == pointer) return static_cast<int>(i);
+        return -1;
+    };
+    auto press = [&](int pointer, Vec2 pos) {
+        if (int i = find(pointer); i >= 0) presses_.erase(presses_.begin() + i);
+        Hit h = Raycast(pos);
+        if (h.button && h.interactable) presses_.push_back(Press{pointer, Ref<Button>(h.button), pos});
+    };
+    auto release = [&](int i, Vec2 pos) {
+        Press p = presses_[static_cast<size_t>(i)];
+        presses_.erase(presses_.begin() + i);
+        if (!p.button) return;
+        Hit h = Raycast(pos);
+        if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
+    };
+
+    std::vector<int> fingers;
+    for (int t = 0; t < Input::touchCount(); ++t) {
+        Touch touch = Input::GetTouch(t);
+        fingers.push_back(touch.fingerId);
+        int i = find(touch.fingerId);
+        switch (touch.phase) {
+            case TouchPhase::Began: press(touch.fingerId, touch.position); break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (i >= 0) presses_[static_cast<size_t>(i)].pos = touch.position;
+                break;
+            case TouchPhase::Ended:
+                if (i >= 0) release(i, touch.position);
+                break;
+            case TouchPhase::Canceled:
+                if (i >= 0) presses_.erase(presses_.begin() + i);
+                break;
+        }
+    }
+    // Fingers that vanished without an end (the input was reset) press nothing any more.
+    presses_.erase(std::remove_if(presses_.begin(), presses_.end(),
+                                  [&](const Press& p) {
+                                      return p.pointer != kMousePointer &&
+                                             std::find(fingers.begin(), fingers.end(), p.pointer) == fingers.end();
+                                  }),
+                   presses_.end());
+
+    const Vec2 mouse = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+        press(kMousePointer, mouse);
+    } else if (int i = find(kMousePointer); i >= 0) {
+        if (Input::GetMouseButtonUp(0))
+            release(i, mouse);
+        else if (!Input::GetMouseButton(0))
+            presses_.erase(presses_.begin() + i);
+        else
+            presses_[static_cast<size_t>(i)].pos = mouse;
+    }
+
+    for (Press& p : presses_) {
+        if (!p.button) continue;
+        if (Raycast(p.pos).button == p.button.get()) {
+            p.button->pressedLook_ = true;
+            pressedLooks_.push_back(p.button);
+        }
+    }
+    for (auto& b : clicks)
+        if (b) b->Click();
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) {
+    out.Clear();
+    std::vector<Element> els;
+    Collect(els, false);
+    // The renderer may draw into a target of another size than the screen the layout used.
+    const float sx = screenWidth > 0 ? static_cast<float>(screenWidth) / static_cast<float>(Screen::width()) : 1.0f;
+    const float sy = screenHeight > 0 ? static_cast<float>(screenHeight) / static_cast<float>(Screen::height()) : 1.0f;
+    const Mat4 toTarget = glm::scale(Mat4(1), Vec3(sx, sy, 1));
+
+    std::vector<DrawPart> parts;
+    Canvas* lastWorldCanvas = nullptr;
+    Mat4 canvasInverse{1};
+    bool canvasUsable = false;
+    for (const Element& e : els) {
+        if (e.isButton || e.alpha <= 0) continue;
+        Color mul = Mul(e.tint, Color(1, 1, 1, e.alpha));
+        if (mul.a <= 0) continue;
+        parts.clear();
+        DrawContext ctx{e.rect, e.canvas->pixelsPerUnit()};
+        e.graphic->Build(ctx, parts);
+        if (e.canvas->isScreenSpace()) {
+            const Mat4 m = toTarget * e.world;
+            for (const DrawPart& part : parts)
+                Append(ScreenBatch(out, part.texture), part, m, mul, PixelAligned(m, part.snapUnitsPerPixel));
+        } else {
+            const Mat4& model = e.canvas->object().localToWorld();
+            if (e.canvas != lastWorldCanvas) {
+                lastWorldCanvas = e.canvas;
+                canvasUsable = std::fabs(glm::determinant(model)) > 1e-20f;
+                if (canvasUsable) canvasInverse = glm::inverse(model);
+            }
+            if (!canvasUsable) continue;  // scaled to nothing
+            const Mat4 m = canvasInverse * e.world;
+            for (const DrawPart& part : parts) {
+                bool reuse = !out.world.empty() && out.world.back().batch.texture == part.texture &&
+                             out.world.back().model == model;
+                if (!reuse) out.world.push_back(UiWorldBatch{model, UiBatch{part.texture, {}, {}}});
+                Append(out.world.back().batch, part, m, mul, false);
+            }
+        }
+    }
+
+    if (CurrentAppOptions().debugUi) {
+        for (const Element& e : els)
+            if (e.canvas->isScreenSpace() && Hittable(e))
+                Outline(out, toTarget * e.hitWorld, e.rect, e.isButton ? Color(1, 0, 1, 0.9f) : Color(0, 1, 1, 0.9f));
+    }
+}
+
+}  // namespace platform::ui
+
+AXE_ENGINE_SYSTEM(Ui, -90, platform::ui::UiSystem);

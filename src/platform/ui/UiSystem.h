@@ -1,0 +1,84 @@
+// The interface system: lays out the canvases, answers which widget a screen point is over, turns
+// presses and releases into button clicks once per frame (after the input snapshot), and hands the
+// renderer the frame's interface triangles.
+//
+// Widgets draw in hierarchy order, depth first: later siblings on top, canvases by sortingOrder.
+// Inactive objects, disabled widgets and everything below a disabled Canvas are neither drawn nor
+// hit; an opacity group with alpha 0 or blocksRaycasts off keeps its widgets from being hit.
+// Only screen canvases are hit. What counts as "over the interface" are the interactive widgets:
+// buttons, and pictures or texts marked raycastTarget; decorations let touches through to the
+// game.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/app/Engine.h"
+#include "platform/render/UiDraw.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui {
+
+class UiSystem : public EngineSystem, public UiSource {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+    // The current engine's interface system, or nullptr.
+    static UiSystem* Current();
+
+    struct Hit {
+        Behaviour* widget = nullptr;  // the Button or Graphic on top at the point
+        Button* button = nullptr;     // the button it belongs to, if any
+        bool interactable = false;    // that button is enabled for clicks (itself and its groups)
+        explicit operator bool() const { return widget != nullptr; }
+    };
+    // The topmost interactive widget at a screen point (pixels, bottom-left origin).
+    Hit Raycast(Vec2 screenPos);
+    bool IsOverWidget(Vec2 screenPos) { return static_cast<bool>(Raycast(screenPos)); }
+
+    // Places every canvas and every UIRect below them now.
+    void Layout();
+    // The root canvases that draw, in drawing order.
+    std::vector<Canvas*> canvases();
+
+    void BeginFrame(float dt) override;
+    void BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) override;
+
+    void Register(Canvas* c);
+    void Unregister(Canvas* c);
+
+private:
+    struct Element {
+        bool isButton = false;
+        Graphic* graphic = nullptr;
+        Button* button = nullptr;  // itself, or the button the graphic belongs to
+        Canvas* canvas = nullptr;
+        Mat4 world{1};     // as drawn (a held button shrinks its widgets)
+        Mat4 hitWorld{1};  // as placed
+        Rect rect;
+        float alpha = 1;
+        bool blocks = true;
+        bool interactable = true;
+        Color tint;
+    };
+    struct WalkState;
+    void Collect(std::vector<Element>& out, bool screenOnly);
+    void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out);
+    void ProcessPointers();
+
+    struct Press {
+        int pointer = 0;
+        Ref<Button> button;
+        Vec2 pos{0};
+    };
+    std::vector<Ref<Canvas>> canvases_;
+    uint64_t nextOrder_ = 1;
+    std::vector<Press> presses_;
+    std::vector<Ref<Button>> pressedLooks_;
+    UiSource* previousSource_ = nullptr;
+};
+
+}  // namespace platform::ui
