@@ -31,6 +31,8 @@ bool RenderTarget::Create(int width, int height, int samples, std::string& error
     width_ = width;
     height_ = height;
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    // Beyond 4096 x 4096 pixels the samples would cost gigabytes: draw without them.
+    if (static_cast<int64_t>(width) * height > 4096 * 4096) samples_ = 1;
 
     auto make = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s) {
         glGenFramebuffers(1, &fbo);

@@ -17,7 +17,8 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     // (Re)creates the target at `width` x `height` pixels with up to `samples` samples (4 when the
-    // GL offers them; 1 means no multisampling). False with the reason in `error`.
+    // GL offers them; 1 means no multisampling; none above 4096 x 4096 pixels). False with the
+    // reason in `error`.
     bool Create(int width, int height, int samples, std::string& error);
     // The framebuffer to draw into.
     GLuint framebuffer() const { return samples_ > 1 ? msaaFbo_ : resolveFbo_; }
