@@ -1,0 +1,50 @@
+// The navigation of an Engine: the navigation mesh of the loaded level, built from the colliders
+// of the enabled NavWalkable and NavObstacle markers when an agent first needs it after the set of
+// markers changed, and again on NavScanner.Scan().
+#pragma once
+
+#include "platform/app/Engine.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/scene/World.h"
+
+#include <vector>
+
+namespace platform {
+
+class NavMarker;
+
+class NavSystem : public EngineSystem, public World::Listener {
+public:
+    explicit NavSystem(Engine& engine);
+    ~NavSystem() override;
+
+    static NavSystem* Current();
+
+    // The mesh, built first if the markers changed since the last build.
+    NavMesh& Mesh();
+    // Builds now with these settings (the scanner's, or the defaults).
+    NavBuildResult Rebuild(const NavBuildSettings& settings);
+    NavBuildResult Rebuild();
+    void MarkDirty() { dirty_ = true; }
+    bool dirty() const { return dirty_; }
+    int buildCount() const { return builds_; }
+    // What the markers give now (for tests and tools).
+    NavGeometry Gather() const;
+
+    void OnSceneUnloading(Scene&) override { dirty_ = true; }
+
+    // Called by the markers.
+    void AddMarker(NavMarker* m);
+    void RemoveMarker(NavMarker* m);
+
+private:
+    Engine& engine_;
+    NavSystem* previous_ = nullptr;
+    NavMesh mesh_;
+    std::vector<NavMarker*> markers_;
+    bool dirty_ = true;
+    int builds_ = 0;
+    bool warnedEmpty_ = false;
+};
+
+}  // namespace platform
