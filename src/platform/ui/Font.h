@@ -82,6 +82,11 @@ public:
 
     const std::string& name() const { return name_; }
     FontAtlas& Atlas(int pixelSize);
+    // The atlas of that size if it exists (nothing is made or evicted).
+    FontAtlas* FindAtlas(int pixelSize) {
+        auto it = atlases_.find(pixelSize);
+        return it == atlases_.end() ? nullptr : it->second.get();
+    }
 
 private:
     friend class FontAtlas;

@@ -41,7 +41,18 @@ float Text::preferredWidth() const {
 
 void Text::Build(const DrawContext& ctx, std::vector<DrawPart>& out) {
     if (text.empty()) return;
-    TextLayout l = Layout(ctx.rect, ctx.pixelsPerUnit);
+    std::shared_ptr<Font> f = ResolveFont();
+    if (!f) return;
+    CacheKey key{text, f.get(), ctx.rect, ctx.pixelsPerUnit, fontSize, lineSpacing, horizontalAlign, verticalAlign, wrap};
+    // A cached layout holds while its atlas picture is still the atlas's (a full atlas is replaced
+    // by a taller one, which moves every glyph's texture place).
+    FontAtlas* atlas = cache_.pixelSize ? f->FindAtlas(cache_.pixelSize) : nullptr;
+    if (!(key == cacheKey_) || !atlas || atlas->image() != cache_.atlas) {
+        cache_ = Layout(ctx.rect, ctx.pixelsPerUnit);
+        cacheKey_ = std::move(key);
+        cacheFont_ = f;
+    }
+    const TextLayout& l = cache_;
     if (l.glyphs.empty() || !l.atlas) return;
     DrawPart part;
     part.texture = l.atlas;

@@ -38,6 +38,21 @@ public:
 
 private:
     std::shared_ptr<Font> ResolveFont() const;
+
+    // The last layout drawn and what it was made from: most texts stay the same frame after frame.
+    struct CacheKey {
+        std::string text;
+        const Font* font = nullptr;
+        Rect rect;
+        float pixelsPerUnit = 0, fontSize = 0, lineSpacing = 0;
+        HAlign h = HAlign::Center;
+        VAlign v = VAlign::Middle;
+        bool wrap = false;
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey cacheKey_;
+    TextLayout cache_;
+    std::shared_ptr<Font> cacheFont_;  // keeps the key's font alive
 };
 
 }  // namespace platform::ui
