@@ -1,0 +1,34 @@
+// The play scene's holder of the level: sets up one tree pool and one wood pool per tree kind of the
+// game data, instantiates the level layout, and can rescan the navigation graph.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+
+class LevelControl;
+
+class GameScene : public platform::Behaviour {
+public:
+    static inline platform::Ref<GameScene> instance;
+
+    // Tree pool names, one per tree kind, in the order of the game data's tree kinds.
+    std::vector<std::string> treePoolList;
+    platform::Ref<LevelControl> level;
+    // The navigation graph to rescan (a NavScanner in the scene), or none.
+    platform::Ref<platform::SceneObject> navScanner;
+
+    static void Declare(platform::Fields<GameScene>& f);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    // Instantiates the level layout "Level/Level" + value under this object.
+    void CreateScene(int value);
+    void UpdateNavGraph();
+    void GameStart();
+
+private:
+    void InitObjPool();
+};

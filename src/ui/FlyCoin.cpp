@@ -1,0 +1,5 @@
+#include "ui/FlyCoin.h"
+
+#include "platform/scene/ComponentRegistry.h"
+
+AXE_COMPONENT(FlyCoin);

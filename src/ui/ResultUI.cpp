@@ -1,0 +1,53 @@
+#include "ui/ResultUI.h"
+
+#include "flow/GameManager.h"
+#include "platform/core/Random.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "ui/AudioManager.h"
+
+using namespace platform;
+
+AXE_COMPONENT(ResultUI);
+
+void ResultUI::OnFirstFrame() {
+    if (successPanel) successPanel->SetActive(false);
+    if (failPanel) failPanel->SetActive(false);
+    if (failMask) failMask->SetActive(false);
+}
+
+void ResultUI::ShowResult(bool isSuccess) {
+    object().SetActive(true);
+    reward = Random::Global().Range(50, 100);
+    shown = isSuccess ? 1 : 0;
+    if (isSuccess)
+        SuccessPanel();
+    else
+        FailPanel();
+}
+
+void ResultUI::SuccessPanel() {
+    if (rewardText) rewardText->SetText("+" + std::to_string(reward));
+    if (successPanel) successPanel->SetActive(true);
+}
+
+void ResultUI::FailPanel() {
+    if (failPanel) failPanel->SetActive(true);
+    if (failMask) failMask->SetActive(true);
+}
+
+void ResultUI::Next() {
+    if (!GameManager::instance || nextPressed) return;
+    nextPressed = true;
+    Vec3 from = rewardText ? rewardText->object().position() : object().position();
+    GameManager::instance->FlyCoins(reward, reward / 10, from);
+    Invoke("Next_", &ResultUI::Next_, 1.5f);
+}
+
+void ResultUI::Next_() {
+    if (GameManager::instance) GameManager::instance->NextLevel();
+}
+
+void ResultUI::Retry() {
+    if (AudioManager::instance) AudioManager::instance->Tap();
+    if (GameManager::instance) GameManager::instance->ReloadLevel();
+}

@@ -1,0 +1,38 @@
+// The result screen: a coin reward and the next level on success, a retry on failure.
+#pragma once
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+#include "platform/ui/Text.h"
+
+class ResultUI : public platform::Behaviour {
+public:
+    platform::Ref<platform::SceneObject> successPanel;
+    platform::Ref<platform::SceneObject> failPanel;
+    platform::Ref<platform::SceneObject> failMask;
+    platform::Ref<platform::ui::Text> rewardText;
+    int reward = 0;
+    // The result shown, for the report: 1 won, 0 lost, -1 none yet.
+    int shown = -1;
+    // The next control pays once: a second press would pay the reward again.
+    bool nextPressed = false;
+
+    static void Declare(platform::Fields<ResultUI>& f) {
+        f.Field("successPanel", &ResultUI::successPanel)
+            .Field("failPanel", &ResultUI::failPanel)
+            .Field("failMask", &ResultUI::failMask)
+            .Field("rewardText", &ResultUI::rewardText)
+            .Method("Next", &ResultUI::Next)
+            .Method("Retry", &ResultUI::Retry);
+    }
+
+    void OnFirstFrame() override;
+    void ShowResult(bool isSuccess = true);
+    void SuccessPanel();
+    void Next();
+    void Retry();
+
+private:
+    void FailPanel();
+    void Next_();
+};

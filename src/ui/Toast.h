@@ -1,0 +1,27 @@
+// A short message that fades in over the interface, stays a while and fades out.
+#pragma once
+
+#include <string>
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+class Toast : public platform::Behaviour {
+public:
+    float fadeDuration = 0.2f;
+    platform::Ref<platform::ui::CanvasGroup> cg;
+    platform::Ref<platform::ui::Text> toastText;
+
+    static void Declare(platform::Fields<Toast>& f) {
+        f.Field("fadeDuration", &Toast::fadeDuration).Field("cg", &Toast::cg).Field("toastText", &Toast::toastText);
+    }
+
+    void ShowToast(std::string text, float duration = 1.0f);
+
+private:
+    platform::Routine showToastCOR(std::string text, float duration);
+    platform::Routine fadeInAndOut(bool fadeIn, float duration);
+};

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "flow/DataCenter.h"
+#include "flow/G.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "flow/LevelControl.h"
+#include "flow/ObjectPoolManager.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/app/App.h"
+#include "platform/app/Engine.h"
+#include "platform/haptics/HostView.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "ui/FlyCoin.h"
+#include "ui/PlayUI.h"
+
+using namespace platform;
+
+namespace {
+
+// A play scene made in code: camera, scene holder, controller with its HUD, and a canvas.
+void BuildPlayScene(World& w) {
+    SceneObject* cam = w.NewObject("Main Camera");
+    cam->SetTag("MainCamera");
+    SceneObject* canvas = w.NewObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    SceneObject* hud = w.NewObject("HUD", canvas);
+    auto* play = hud->AddComponent<PlayUI>();
+    play->levelText = w.NewObject("Level", hud)->AddComponent<ui::Text>();
+    play->coinText = w.NewObject("Coins", hud)->AddComponent<ui::Text>();
+    play->tipText = w.NewObject("Tip", hud)->AddComponent<ui::Text>();
+    SceneObject* icon = w.NewObject("MoneyIcon", hud);
+    icon->SetPosition({900, 1800, 0});
+    play->moneyIcon = icon->AddComponent<ui::Image>();
+    w.NewObject("GameScene")->AddComponent<GameScene>();
+    SceneObject* gmObj = w.NewObject("GameManager");
+    auto gm = std::make_unique<GameManager>();
+    gm->playUI = play;
+    gm->flyCoinPrefab = std::make_shared<CodeTemplate>("Coin", [](World& world, SceneObject* parent) {
+        SceneObject* c = world.NewObject("Coin", parent, false);
+        c->AddComponent<FlyCoin>()->range = 10;
+        return c;
+    });
+    gmObj->Attach(std::move(gm));
+}
+
+std::shared_ptr<Template> Layout(int n, int needWood) {
+    return std::make_shared<CodeTemplate>("Level/Level" + std::to_string(n), [n, needWood](World& w, SceneObject* parent) {
+        SceneObject* root = w.NewObject("Level" + std::to_string(n), parent, false);
+        root->AddComponent<LevelControl>()->needWood = needWood;
+        return root;
+    });
+}
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("axeoar-flow-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        AppOptions o;
+        o.dataDir = dir.string();
+        SetCurrentAppOptions(o);
+        Prefs::Reset();
+        Analytics::ResetForTests();
+        ObjectPoolManager::instance().Destroy();
+        G::dc() = DataCenter{};
+        for (int i = 1; i <= 5; ++i) Resources::Put<Template>("Level/Level" + std::to_string(i), Layout(i, 10 + i));
+        engine.world().RegisterSceneBuilder("PlayScene", BuildPlayScene);
+    }
+    void TearDown() override {
+        Resources::ClearCache();
+        Prefs::Reset();
+        SetCurrentAppOptions(AppOptions{});
+        std::filesystem::remove_all(dir);
+    }
+    GameManager& Load() {
+        engine.world().LoadSceneNow("PlayScene");
+        engine.RunFrame(0.02f);
+        return *GameManager::instance;
+    }
+    std::string HudLevel() { return GameManager::instance->playUI->levelText->text; }
+    std::vector<std::string> Events() {
+        std::ifstream f(dir / "analytics.jsonl");
+        std::vector<std::string> out;
+        for (std::string l; std::getline(f, l);) out.push_back(l);
+        return out;
+    }
+    Engine engine;
+    std::filesystem::path dir;
+};
+
+TEST_F(GameFlowTest, LevelNumbersCycleThroughTheLayouts) {
+    struct Case {
+        int stored, layout;
+    } cases[] = {{1, 1}, {2, 2}, {5, 5}, {6, 1}, {10, 5}, {12, 2}, {0, 1}, {-3, 1}};
+    for (auto& c : cases) {
+        Prefs::SetInt(G::LEVEL, c.stored);
+        GameManager& gm = Load();
+        EXPECT_EQ(gm.datalevel, c.layout) << "level " << c.stored;
+        ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->object().name(), "Level" + std::to_string(c.layout));
+        EXPECT_EQ(gm.gp, GamePhase::Prepare);
+        if (c.stored >= 1) {
+            EXPECT_EQ(HudLevel(), "Level " + std::to_string(c.stored));
+        }
+    }
+}
+
+TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
+    GameManager& gm = Load();
+    EXPECT_EQ(gm.curLevel, 1);
+    EXPECT_EQ(gm.datalevel, 1);
+    EXPECT_EQ(HudLevel(), "Level 1");
+    EXPECT_EQ(gm.playUI->coinText->text, "0");
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_NE(ev[0].find("\"event\": \"level_started\", \"level\": 1"), std::string::npos) << ev[0];
+    EXPECT_EQ(MainCameraObject()->position(), GameManager::kPrepareCameraPosition);
+}
+
+TEST_F(GameFlowTest, StartSequenceMovesTheCameraThenAPressBeginsPlay) {
+    GameManager& gm = Load();
+    Input::FeedFingerDown(1, {500, 500});  // a press in Prepare starts nothing
+    engine.RunFrame(0.02f);
+    Input::FeedFingerUp(1, {500, 500});
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(gm.gp, GamePhase::Prepare);
+    gm.GameStart();
+    engine.RunFrames(24, 0.02f);
+    EXPECT_EQ(gm.gp, GamePhase::Prepare);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(gm.gp, GamePhase::Start);
+    SceneObject* cam = MainCameraObject();
+    EXPECT_NEAR(glm::distance(cam->position(), GameManager::kPlayCameraPosition), 0, 1e-4f);
+    EXPECT_NEAR(cam->eulerAngles().x, 48.064f, 1e-2f);
+    Input::FeedFingerDown(1, {300, 300});
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(gm.gp, GamePhase::Play);
+    EXPECT_EQ(gm.m_vStartPoint, Vec2(300, 300));
+    EXPECT_EQ(gm.GetRockerValue(), 0);
+}
+
+TEST_F(GameFlowTest, JoystickStrengthDirectionAndLeash) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    struct Case {
+        float drag;
+        float value;
+        float centreAfter;  // x of the centre after the drag
+    } cases[] = {{3, 0, 0}, {5, 0, 0}, {6, 6 / 195.0f, 0}, {100, 100 / 195.0f, 0}, {195, 1, 0}, {200, 1, 0}, {260, 1, 60}};
+    for (auto& c : cases) {
+        gm.ControlStart({0, 0});
+        gm.ControlMove({c.drag, 0});
+        EXPECT_NEAR(gm.GetRockerValue(), c.value, 1e-5f) << c.drag;
+        EXPECT_EQ(gm.GetRockerDirection(), Vec2(1, 0)) << c.drag;
+        EXPECT_NEAR(gm.m_vStartPoint.x, c.centreAfter, 1e-4f) << c.drag;
+    }
+    // Dragged to 260 the centre sits 200 px behind the finger: coming back steers the other way at once.
+    gm.ControlMove({40, 0});
+    EXPECT_EQ(gm.GetRockerDirection(), Vec2(-1, 0));
+    EXPECT_NEAR(gm.GetRockerValue(), 20 / 195.0f, 1e-5f);
+    gm.ControlEnd({40, 0});
+    EXPECT_EQ(gm.GetRockerValue(), 0);
+    EXPECT_EQ(gm.GetRockerDirection(), Vec2(0));
+    EXPECT_EQ(gm.m_vStartPoint, Vec2(60, 0));  // the centre keeps its place
+    // A finger back on the centre gives no direction.
+    gm.ControlStart({10, 10});
+    gm.ControlStationary({10, 10});
+    EXPECT_EQ(gm.GetRockerDirection(), Vec2(0));
+}
+
+TEST_F(GameFlowTest, AfterGameOverInputIsNotReadAndTheJoystickKeepsItsValue) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    gm.ControlStart({0, 0});
+    gm.ControlMove({0, 150});
+    gm.GameOver();
+    EXPECT_EQ(gm.gp, GamePhase::GameOver);
+    Input::FeedFingerDown(1, {0, 0});
+    engine.RunFrame(0.02f);
+    Input::FeedFingerMove(1, {0, -100});
+    engine.RunFrame(0.02f);
+    EXPECT_NEAR(gm.GetRockerValue(), 150 / 195.0f, 1e-5f);
+}
+
+TEST_F(GameFlowTest, CoinFlightAddsTheMoneyAfterTheCoinsArrive) {
+    GameManager& gm = Load();
+    HostView::Current().ClearRequests();
+    gm.FlyCoins(70, 7, {500, 400, 0});
+    engine.RunFrame(0.02f);
+    SceneObject* canvas = FindObject("Canvas");
+    auto coins = canvas->GetComponentsInChildren<FlyCoin>();
+    ASSERT_EQ(coins.size(), 7u);
+    for (FlyCoin* c : coins) {
+        EXPECT_LE(std::abs(c->startPos.x - 500), 10);
+        EXPECT_LE(std::abs(c->startPos.y - 400), 10);
+    }
+    engine.RunFrames(25, 0.02f);  // 0.52 s: every coin is on the money icon
+    for (FlyCoin* c : canvas->GetComponentsInChildren<FlyCoin>())
+        EXPECT_NEAR(glm::distance(c->object().position(), Vec3(900, 1800, 0)), 0, 1e-2f);
+    EXPECT_EQ(G::dc().GetMoney(), 0);
+    engine.RunFrames(6, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), 70);
+    EXPECT_EQ(gm.playUI->coinText->text, "70");
+    EXPECT_EQ(Prefs::GetString(G::DATA_CENTER), "{\"keys\":[\"Money\"],\"values\":[70]}");
+    engine.RunFrame(0.02f);
+    EXPECT_TRUE(canvas->GetComponentsInChildren<FlyCoin>().empty());
+    EXPECT_EQ(HostView::Current().requests().size(), 8u);  // one at the call, one per coin
+
+    gm.FlyCoins(5, 0, {0, 0, 0});
+    engine.RunFrames(40, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), 75);
+}
+
+TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
+    Prefs::SetInt(G::LEVEL, 3);
+    GameManager& gm = Load();
+    Ref<GameManager> old(&gm);
+    gm.NextLevel();
+    engine.RunFrame(0.02f);  // the reload happens at the end of this frame
+    engine.RunFrame(0.02f);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Prefs::GetInt(G::LEVEL), 4);
+    EXPECT_EQ(GameManager::instance->curLevel, 4);
+    EXPECT_EQ(HudLevel(), "Level 4");
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_NE(ev[1].find("\"level\": 4"), std::string::npos);
+    // Three reloads later there is still one pool per name.
+    for (int i = 0; i < 3; ++i) {
+        GameManager::instance->ReloadLevel();
+        engine.RunFrames(2, 0.02f);
+    }
+    EXPECT_EQ(ObjectPoolManager::instance().namePoolDict.size(), 6u);
+    EXPECT_EQ(GameScene::instance->treePoolList,
+              (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
+}
+
+TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {
+    GameManager& gm = Load();
+    SceneObject* other = NewObject("Another");
+    other->AddComponent<GameManager>();
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(GameManager::instance.get(), &gm);
+    EXPECT_EQ(FindObject("Another"), nullptr);
+}
+
+}  // namespace
