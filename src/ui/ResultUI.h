@@ -3,6 +3,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 class ResultUI : public platform::Behaviour {

@@ -1,0 +1,53 @@
+#include "flow/GameReport.h"
+
+#include <map>
+
+#include "flow/DataCenter.h"
+#include "flow/G.h"
+#include "flow/GameManager.h"
+#include "platform/app/App.h"
+#include "ui/ResultUI.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::pair<std::string, GameReport::Part>>& Parts() {
+    static std::vector<std::pair<std::string, GameReport::Part>> parts;
+    return parts;
+}
+
+const bool kInstalled = [] {
+    SetReportWriter([] { return GameReport::Text(); });
+    return true;
+}();
+
+}  // namespace
+
+void GameReport::AddPart(const std::string& key, Part part) {
+    for (auto& [k, p] : Parts())
+        if (k == key) {
+            p = std::move(part);
+            return;
+        }
+    Parts().emplace_back(key, std::move(part));
+}
+
+JsonValue GameReport::Build() {
+    JsonValue r = JsonValue::object();
+    GameManager* gm = GameManager::instance.get();
+    r["phase"] = gm ? EnumName(gm->gp) : std::string("Prepare");
+    r["level"] = gm ? gm->curLevel : 0;
+    r["layout"] = gm ? gm->datalevel : 0;
+    r["money"] = G::dc().GetMoney();
+    if (gm && gm->resultUI && gm->resultUI->shown >= 0)
+        r["result"] = gm->resultUI->shown == 1 ? "won" : "lost";
+    else
+        r["result"] = nullptr;
+    for (const char* key : {"player", "ship", "ladder"}) r[key] = nullptr;
+    r["beasts"] = JsonValue::array();
+    for (auto& [k, part] : Parts()) r[k] = part();
+    return r;
+}
+
+std::string GameReport::Text() { return Build().dump(2); }
