@@ -1,6 +1,7 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,9 @@ bool Color::FromHex(const std::string& text, Color& out) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
         const std::string byte = text.substr(1 + i * 2, 2);
+        // strtol alone would take "-1" or " f" as a byte.
+        if (!std::isxdigit(static_cast<unsigned char>(byte[0])) || !std::isxdigit(static_cast<unsigned char>(byte[1])))
+            return false;
         char* end = nullptr;
         long v = std::strtol(byte.c_str(), &end, 16);
         if (end != byte.c_str() + 2) return false;

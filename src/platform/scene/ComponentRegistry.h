@@ -20,6 +20,10 @@ template <class T>
 T* FindOn(SceneObject* o) {
     return o->GetComponent<T>();
 }
+template <class T>
+bool IsA(const Behaviour& b) {
+    return dynamic_cast<const T*>(&b) != nullptr;
+}
 }  // namespace detail
 
 struct ComponentInfo {

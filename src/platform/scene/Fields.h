@@ -95,6 +95,8 @@ struct FieldType {
     // ComponentLink: stores the component of the link's type found on `target`; false if it has none.
     std::function<bool(void*, SceneObject*)> setLink;
     std::string linkTypeName;
+    // ComponentLink: whether a behaviour is of the link's type (data is checked before it is built).
+    std::function<bool(const Behaviour&)> acceptsLink;
     // ObjectLink
     std::function<void(void*, SceneObject*)> setObject;
     // Resource: the resource kind ("template", "material", ...) and the setter.
@@ -153,6 +155,8 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 // The component of type T on an object (defined in ComponentRegistry.h).
 template <class T>
 T* FindOn(SceneObject* o);
+template <class T>
+bool IsA(const Behaviour& b);
 
 }  // namespace detail
 
@@ -214,6 +218,7 @@ const FieldType& FieldTypeOf() {
                 *static_cast<Ref<C>*>(p) = Ref<C>(c);
                 return c != nullptr || o == nullptr;
             };
+            t.acceptsLink = [](const Behaviour& b) { return detail::IsA<C>(b); };
         } else if constexpr (detail::IsSharedPtr<T>::value) {
             using R = typename detail::IsSharedPtr<T>::Target;
             t.kind = FieldKind::Resource;

@@ -38,19 +38,27 @@ void Resources::SetRoot(std::filesystem::path root) {
 const std::filesystem::path& Resources::Root() { return S().root; }
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, std::string_view extension) {
+    std::string error;
+    auto file = Resolve(path, extension, error);
+    if (!file) log::Error(error);
+    return file;
+}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, std::string_view extension,
+                                                        std::string& error) {
     std::string p(path);
     if (p.empty()) {
-        log::Error("resource path is empty");
+        error = "resource path is empty";
         return std::nullopt;
     }
     std::filesystem::path rel(p);
     if (rel.is_absolute() || p.front() == '/' || p.front() == '\\' || (p.size() > 1 && p[1] == ':')) {
-        log::Error("resource path '", p, "' is absolute; resources resolve only inside the data folder");
+        error = "resource path '" + p + "' is absolute; resources resolve only inside the data folder";
         return std::nullopt;
     }
     for (const auto& part : rel) {
         if (part == "..") {
-            log::Error("resource path '", p, "' leaves the data folder ('..' is refused)");
+            error = "resource path '" + p + "' leaves the data folder ('..' is refused)";
             return std::nullopt;
         }
     }
@@ -66,29 +74,40 @@ void Resources::RegisterLoader(std::string kind, std::string extension, Loader l
 std::shared_ptr<void> Resources::LoadKind(const std::string& kind, std::string_view path) {
     State& s = S();
     auto key = std::make_pair(kind, std::string(path));
+    bool knownFailure = s.failed.count(key) > 0;
+    std::string error;
+    std::shared_ptr<void> r = TryLoadKind(kind, path, error);
+    // A failure is logged once; later loads of the same resource fail quietly.
+    if (!r && !knownFailure) log::Error(error);
+    return r;
+}
+
+std::shared_ptr<void> Resources::TryLoadKind(const std::string& kind, std::string_view path, std::string& error) {
+    State& s = S();
+    auto key = std::make_pair(kind, std::string(path));
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
     if (auto it = s.failed.find(key); it != s.failed.end()) {
-        s.lastError = it->second;
+        s.lastError = error = it->second;
         return nullptr;
     }
     auto k = s.kinds.find(kind);
     if (k == s.kinds.end()) {
-        s.lastError = "no loader for resources of kind '" + kind + "' (wanted '" + std::string(path) + "')";
-        log::Error(s.lastError);
+        // Not remembered as failed: the loader may be registered later.
+        s.lastError = error = "no loader for resources of kind '" + kind + "' (wanted '" + std::string(path) + "')";
         return nullptr;
     }
-    auto file = Resolve(path, k->second.extension);
+    std::string why;
+    auto file = Resolve(path, k->second.extension, why);
     if (!file) {
-        s.lastError = "resource path '" + std::string(path) + "' refused";
-        s.failed[key] = s.lastError;
+        s.lastError = error = why;
+        s.failed[key] = error;
         return nullptr;
     }
-    std::string error;
-    std::shared_ptr<void> r = k->second.loader(std::string(path), *file, error);
+    std::string loadError;
+    std::shared_ptr<void> r = k->second.loader(std::string(path), *file, loadError);
     if (!r) {
-        s.lastError = error.empty() ? "cannot load " + kind + " '" + std::string(path) + "'" : error;
-        log::Error(s.lastError);
-        s.failed[key] = s.lastError;
+        s.lastError = error = loadError.empty() ? "cannot load " + kind + " '" + std::string(path) + "'" : loadError;
+        s.failed[key] = error;
         return nullptr;
     }
     s.cache[key] = r;

@@ -27,6 +27,9 @@ public:
     // The file for a resource path with the given extension (".json"), or nothing when the path is
     // absolute, climbs out with "..", or is empty (logged).
     static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension);
+    // The same without the log line: the reason goes to `error`.
+    static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension,
+                                                        std::string& error);
 
     static void RegisterLoader(std::string kind, std::string extension, Loader loader);
 
@@ -36,6 +39,9 @@ public:
         return std::static_pointer_cast<T>(LoadKind(T::kResourceKind, path));
     }
     static std::shared_ptr<void> LoadKind(const std::string& kind, std::string_view path);
+    // Like LoadKind, but a failure is not logged: its message goes to `error`. For loaders that load
+    // other resources and fold the message into their own (one log line per failed load).
+    static std::shared_ptr<void> TryLoadKind(const std::string& kind, std::string_view path, std::string& error);
     // Last error of a failed load (for tests and tools).
     static const std::string& LastError();
 

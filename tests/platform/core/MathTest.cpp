@@ -86,6 +86,11 @@ TEST(Colors, HexParsing) {
     EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6f);
     EXPECT_FALSE(Color::FromHex("ff0000", c));
     EXPECT_FALSE(Color::FromHex("#gg0000", c));
+    // Signs and blanks are not hex digits, though strtol would take them.
+    EXPECT_FALSE(Color::FromHex("#-1ffff", c));
+    EXPECT_FALSE(Color::FromHex("#+fffff", c));
+    EXPECT_FALSE(Color::FromHex("# fffff", c));
+    EXPECT_FLOAT_EQ(c.r, 1);
 }
 
 }  // namespace
