@@ -59,8 +59,20 @@ public:
     void OnEnable() override { ++enables; }
 };
 
+// A record field: what a button does when pressed.
+struct Action {
+    Ref<SceneObject> target;
+    std::string method;
+    MethodArg arg;
+    static void Declare(RecordFields<Action>& r) {
+        r.Field("target", &Action::target).Field("method", &Action::method).Field("arg", &Action::arg);
+    }
+};
+
 class TestSpawner : public Behaviour {
 public:
+    std::vector<Action> actions;
+    Action main{{}, "Keep", {}};
     std::vector<Ref<TestTree>> trees;
     Ref<SceneObject> anchor, patch, later;
     std::shared_ptr<Template> prefab;
@@ -79,7 +91,9 @@ public:
             .Field("names", &TestSpawner::names)
             .Field("colors", &TestSpawner::colors)
             .Field("uv", &TestSpawner::uv)
-            .Field("plane", &TestSpawner::plane);
+            .Field("plane", &TestSpawner::plane)
+            .Field("actions", &TestSpawner::actions)
+            .Field("main", &TestSpawner::main);
     }
 };
 
@@ -182,6 +196,22 @@ TEST(TemplateFiles, InstantiateBuildsTheTreeWithFieldsLinksAndNestedTemplates) {
     EXPECT_EQ(s->colors[1], Color(0, 1, 0, 1));
     EXPECT_EQ(s->uv, Vec2(0.25f, 0.75f));
     EXPECT_EQ(s->plane, Vec4(1, 2, 3, 4));
+    // Records: members given are set (links too), the others keep their defaults.
+    ASSERT_EQ(s->actions.size(), 5u);
+    EXPECT_EQ(s->actions[0].target.get(), tree1);
+    EXPECT_EQ(s->actions[0].method, "Chop");
+    EXPECT_EQ(s->actions[0].arg.kind, MethodArg::Kind::Int);
+    EXPECT_EQ(s->actions[0].arg.i, 2);
+    EXPECT_FALSE(s->actions[1].target);
+    EXPECT_EQ(s->actions[1].arg.kind, MethodArg::Kind::None);
+    EXPECT_EQ(s->actions[2].arg.kind, MethodArg::Kind::Float);
+    EXPECT_FLOAT_EQ(s->actions[2].arg.f, 0.5f);
+    EXPECT_EQ(s->actions[3].arg.kind, MethodArg::Kind::String);
+    EXPECT_EQ(s->actions[3].arg.s, "x");
+    EXPECT_EQ(s->actions[4].arg.kind, MethodArg::Kind::Bool);
+    EXPECT_TRUE(s->actions[4].arg.b);
+    EXPECT_EQ(s->main.method, "Keep");
+    EXPECT_EQ(s->main.target.get(), o->FindChild("Late"));
 
     // Awake before Instantiate returned, with the fields already set; the inactive tree waits.
     EXPECT_EQ(t1->created, 1);
@@ -326,6 +356,13 @@ TEST_F(BrokenData, EveryLoadErrorNamesTheFileAndThePlaceAndLogsOneLine) {
         {R"({"components": [{"type": "TestSpawner", "fields": {"offsets": [[1, 2]]}}]})",
          "(TestSpawner).offsets[0]: expected an array of 3 numbers, found an array of 2"},
         {R"({"components": [{"type": "TestSpawner", "fields": {"uv": [1, "x"]}}]})", "(TestSpawner).uv[1]: expected a number"},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"actions": [{"methd": "Go"}]}}]})",
+         "(TestSpawner).actions[0].methd: unknown member; this record has target, method, arg"},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"main": {"arg": [1]}}}]})",
+         "(TestSpawner).main.arg: expected an argument (null, true/false, a number or a string), found an array"},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"main": {"target": "Nowhere"}}}]})",
+         "(TestSpawner).main.target: no object at \"Nowhere\""},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"main": []}}]})", "(TestSpawner).main: expected an object"},
         {R"({"chidren": []})", "chidren: unknown member"},
         {R"({"children": {}})", "children: expected an array of object entries"},
         {R"({"position": [1, 2]})", "position: expected an array of 3 numbers, found an array of 2"},

@@ -49,6 +49,10 @@ void ApplyValue(const DataValue& v, void* at, const LinkRoot& links) {
             t.resize(at, v.items.size());
             for (size_t i = 0; i < v.items.size(); ++i) ApplyValue(v.items[i], t.at(at, i), links);
             break;
+        case FieldKind::Arg: *static_cast<MethodArg*>(at) = v.arg; break;
+        case FieldKind::Record:
+            for (size_t k = 0; k < v.items.size(); ++k) ApplyValue(v.items[k], v.members[k]->address(at), links);
+            break;
         default: break;  // refused by the reader
     }
 }

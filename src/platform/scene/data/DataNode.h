@@ -34,7 +34,9 @@ struct DataValue {
     std::string where;  // place in the file, for messages about the link
     std::vector<size_t> link;
     std::shared_ptr<void> resource;
-    std::vector<DataValue> items;  // List
+    MethodArg arg;                 // Arg
+    std::vector<DataValue> items;  // List elements; Record members given in the data
+    std::vector<const RecordMember*> members;  // Record: the member of each of `items`
 };
 
 struct DataField {

@@ -381,9 +381,52 @@ private:
                 for (size_t i = 0; i < j.size(); ++i)
                     if (!ReadValue(j[i], *t.element, Index(where, i), v.items[i])) return false;
                 return true;
+            case FieldKind::Arg:
+                return ReadArg(j, where, v.arg);
+            case FieldKind::Record: {
+                if (!j.is_object()) return Fail(where, "expected an object of members, found " + JsonTypeName(j));
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                    if (IsComment(it.key())) continue;
+                    const RecordMember* m = nullptr;
+                    for (const RecordMember& rm : t.members)
+                        if (rm.name == it.key()) m = &rm;
+                    if (!m) {
+                        std::string names;
+                        for (const RecordMember& rm : t.members) names += (names.empty() ? "" : ", ") + rm.name;
+                        return Fail(Member(where, it.key()), "unknown member; this record has " + names);
+                    }
+                    v.members.push_back(m);
+                    v.items.emplace_back();
+                    if (!ReadValue(it.value(), *m->type, Member(where, it.key()), v.items.back())) return false;
+                }
+                return true;
+            }
             default:
                 return Fail(where, "fields of this type cannot be set from data");
         }
+    }
+
+    // A method argument: null, true/false, a 32-bit whole number, another number, or a string.
+    bool ReadArg(const JsonValue& j, const std::string& where, MethodArg& a) {
+        std::string why;
+        a = MethodArg{};
+        if (j.is_null()) return true;
+        if (j.is_boolean()) {
+            a.kind = MethodArg::Kind::Bool;
+            a.b = j.get<bool>();
+        } else if (j.is_number_integer() || j.is_number_unsigned()) {
+            a.kind = MethodArg::Kind::Int;
+            if (!JsonGetInt(j, a.i, why)) return Fail(where, why);
+        } else if (j.is_number()) {
+            a.kind = MethodArg::Kind::Float;
+            if (!JsonGetFloat(j, a.f, why)) return Fail(where, why);
+        } else if (j.is_string()) {
+            a.kind = MethodArg::Kind::String;
+            a.s = j.get<std::string>();
+        } else {
+            return Fail(where, "expected an argument (null, true/false, a number or a string), found " + JsonTypeName(j));
+        }
+        return true;
     }
 
     // Links of this file, found once the whole file is read (they may point forwards). Nested

@@ -25,7 +25,8 @@
 //   root itself, "Model/Axe" its child Model's child Axe; a component link takes the first component
 //   of its type on that object), null for none;
 //   resources as resource paths ("Materials/Leaf"), loaded with the loader of the field's resource kind,
-//   null for none.
+//   null for none; method arguments as null, true/false, a number or a string; records as objects of
+//   their members ({"target": "Panel/Ok", "method": "Hide"}; members left out keep their defaults).
 //
 // An entry that names another template places an instance of it:
 //
