@@ -6,6 +6,7 @@
 
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Layers.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/data/DataTemplate.h"
@@ -243,6 +244,20 @@ TEST(TemplateFiles, EveryInstanceLinksIntoItself) {
     EXPECT_EQ(c->GetComponent<TestTree>()->hp, 3);
     EXPECT_EQ(static_cast<const DataTemplate&>(*tree).objectCount(), 3u);
     EXPECT_EQ(static_cast<const DataTemplate&>(*Resources::Load<Template>("Level/Level1")).objectCount(), 10u);
+}
+
+TEST(TemplateFiles, LayersAreNamedByThePhysicsLayerNames) {
+    ResourceRoot root(kFixtures);
+    Engine engine;
+    Layers::SetName(9, "Water");
+    std::string error;
+    auto t = DataTemplate::Parse(R"({"layer": "Water", "children": [{"name": "c", "layer": 4}]})", "Pond", "Pond.json", error);
+    Layers::Reset();
+    ASSERT_TRUE(t) << error;
+    SceneObject* o = t->Instantiate();
+    EXPECT_EQ(o->layer(), 9);
+    EXPECT_EQ(o->child(0)->layer(), 4);
+    EXPECT_EQ(o->name(), "Pond");
 }
 
 TEST(TemplateFiles, ScenesLoadByNameFromFilesAtTheEndOfTheFrame) {
