@@ -199,7 +199,7 @@ struct PhysicsSystem::State {
         } else if (moved || cb.dirty || o.layer() != cb.layer) {
             PhysicsWorld& w = *cb.sw->world;
             if (!cb.owner && (moved || cb.dirty)) w.SetTransform(cb.ownBody, o.TransformPoint(cb.c->center()), o.rotation());
-            w.UpdateShape(cb.shape, DefOf(cb, index));
+            cb.shape = w.UpdateShape(cb.shape, DefOf(cb, index));
         }
         cb.version = o.transformVersion();
         cb.layer = o.layer();
@@ -234,11 +234,15 @@ struct PhysicsSystem::State {
             if (!NearlySame(p, o.position())) o.SetPosition(p);
             if (!NearlySame(q, o.rotation())) o.SetRotation(q);
         }
-        // What the write-back moved is in step with the worlds already.
-        for (BodyBind& b : bodies)
-            if (b.used) b.version = b.rb->object().transformVersion();
+        // What the write-back moved is in step with the worlds already: the written bodies and the
+        // colliders that ride on them. Anything else it moved (a kinematic body on a child object)
+        // is brought along at the next sync.
+        for (const Item& it : order) {
+            BodyBind& b = bodies[it.index];
+            b.version = b.rb->object().transformVersion();
+        }
         for (ColliderBind& cb : colliders)
-            if (cb.used && cb.shape) cb.version = cb.c->object().transformVersion();
+            if (cb.used && cb.shape && cb.owner && !cb.owner->isKinematic()) cb.version = cb.c->object().transformVersion();
     }
 };
 

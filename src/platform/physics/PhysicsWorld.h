@@ -137,9 +137,10 @@ public:
     // --- shapes ---
     ShapeId AddShape(BodyId body, const ShapeDef& def);
     void RemoveShape(ShapeId id);
-    // Changes a shape in place (geometry, scale, local pose, layer, trigger flag); its trigger pairs
-    // go on if it still overlaps.
-    void UpdateShape(ShapeId id, const ShapeDef& def);
+    // Changes a shape in place (geometry, scale, local pose, layer); its trigger pairs go on while it
+    // still overlaps. Turning a solid shape into a trigger or back replaces it: the new id is
+    // returned (pairs of the old one end without an Exit). Returns the id, or none for a stale one.
+    ShapeId UpdateShape(ShapeId id, const ShapeDef& def);
     bool IsValid(ShapeId id) const;
     const ShapeDef* shapeDef(ShapeId id) const;
     BodyId bodyOf(ShapeId id) const;

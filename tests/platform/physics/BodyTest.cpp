@@ -163,6 +163,22 @@ TEST_F(BodyScene, SolidCollidersUnderABodyMoveWithIt) {
     EXPECT_EQ(hits[0], side->GetComponent<Collider>());
 }
 
+TEST_F(BodyScene, KinematicChildOfAFallingBodyGoesAlong) {
+    Ground();
+    SceneObject* cart = Crate("cart", {0, 3, 0});
+    SceneObject* flag = NewObject("flag", cart);
+    flag->SetLocalPosition({0, 1, 0});
+    auto* rb = flag->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    flag->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    engine.RunFrames(150, kDt);
+    EXPECT_NEAR(cart->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(rb->position().y, 1.5f, 0.05f);
+    auto hits = Physics::OverlapSphere({0, 1.5f, 0}, 0.05f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]->object().name(), "flag");
+}
+
 TEST_F(BodyScene, BodySwitchedBetweenKinematicAndDynamic) {
     Ground();
     SceneObject* c = Crate("crate", {0, 3, 0});

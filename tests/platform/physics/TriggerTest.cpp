@@ -221,6 +221,21 @@ TEST_F(TriggerScene, ColliderDestroyedByItsOwnHandlerIsSafe) {
     EXPECT_EQ(Frame(), Lines{});
 }
 
+TEST_F(TriggerScene, ASolidTurnedIntoATriggerStartsReporting) {
+    SceneObject* z = Zone("zone", {0, 0, 0}, 1);
+    auto* zone = z->GetComponent<SphereCollider>();
+    zone->SetIsTrigger(false);
+    Mover("mover", {0.5f, 0, 0});
+    EXPECT_EQ(Frame(), Lines{});
+    zone->SetIsTrigger(true);
+    EXPECT_EQ(Sorted(Frame()), (Lines{"mover enter zone", "zone enter mover"}));
+    EXPECT_EQ(Sorted(Frame()), (Lines{"mover stay zone", "zone stay mover"}));
+    zone->SetRadius(0.6f);  // still overlapping: the pair goes on
+    EXPECT_EQ(Sorted(Frame()), (Lines{"mover stay zone", "zone stay mover"}));
+    zone->SetIsTrigger(false);
+    EXPECT_EQ(Frame(), Lines{});
+}
+
 TEST_F(TriggerScene, AGrowingZoneMeetsWhatItReaches) {
     SceneObject* z = Zone("zone", {0, 0, 0}, 1);
     z->AddComponent<Rigidbody>()->SetIsKinematic(true);

@@ -1,0 +1,299 @@
+// Inside the physics service: the Bullet objects behind PhysicsWorld's ids. Private to
+// platform/physics (only its .cpp files include it); nothing outside sees a Bullet type.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform::physics_detail {
+
+// Bullet object tags (user index 2): what a collision object stands for.
+constexpr int kTagBody = 1;
+constexpr int kTagTrigger = 2;
+// Smallest half dimension of a shape: keeps Bullet away from degenerate shapes at scale zero.
+constexpr float kMinHalf = 0.0005f;
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform MakeTransform(Vec3 p, Quat q) { return btTransform(ToBt(glm::normalize(q)), ToBt(p)); }
+
+// A shape at its body's origin, unturned (the body can use the shape itself, not a compound).
+inline bool IsIdentityPose(const ShapeDef& d) {
+    return glm::length(d.localPosition) < 1e-6f && std::abs(std::abs(d.localRotation.w) - 1.0f) < 1e-6f;
+}
+
+}  // namespace platform::physics_detail
+
+namespace platform {
+
+using namespace physics_detail;
+
+struct ShapeRec {
+    uint32_t index = 0;  // own slot
+    uint32_t generation = 1;
+    bool alive = false;
+    uint64_t serial = 0;
+    ShapeDef def;
+    uint32_t body = 0;
+    std::unique_ptr<btCollisionShape> bt;
+    std::unique_ptr<btCollisionObject> ghost;  // triggers: their own object that follows the body
+};
+
+struct BodyRec {
+    uint32_t generation = 1;
+    bool alive = false;
+    BodyDef def;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // when the solids are not one shape at the origin
+    std::unique_ptr<btEmptyShape> empty;        // a body without solid shapes
+    std::vector<uint32_t> solids;               // shape indices, in compound child order
+    std::vector<uint32_t> triggers;
+    LayerMask layers = 0;       // layers of the solid shapes
+    LayerMask collidesWith = 0;  // union of what those layers collide with
+    bool inWorld = false;
+    bool hasMove = false;
+    Vec3 moveTarget{0};
+    Vec3 moveVelocity{0};
+};
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+            // Triggers never take part in the simulation; their overlaps are found after each step.
+            if (o0->getUserIndex2() != kTagBody || o1->getUserIndex2() != kTagBody) return false;
+            const BodyRec& a = *impl->bodies[static_cast<size_t>(o0->getUserIndex())];
+            const BodyRec& b = *impl->bodies[static_cast<size_t>(o1->getUserIndex())];
+            if (a.def.type != BodyType::Dynamic && b.def.type != BodyType::Dynamic) return false;
+            return (a.layers & b.collidesWith) != 0;
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<uint32_t> freeBodies;
+    std::vector<std::unique_ptr<ShapeRec>> shapes;
+    std::vector<uint32_t> freeShapes;
+    uint64_t nextSerial = 1;
+    uint32_t layersVersion = 0;
+
+    struct Pair {
+        uint64_t serialA, serialB;
+        ShapeId a, b;
+        bool operator<(const Pair& o) const { return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB; }
+        bool operator==(const Pair& o) const { return serialA == o.serialA && serialB == o.serialB; }
+    };
+    std::vector<Pair> pairs;  // overlaps of the latest step, sorted
+    std::vector<TriggerEvent> events;
+
+    Impl() {
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Only moving objects get new bounds each step; placed ones are updated when placed.
+        world.setForceUpdateAllAabbs(false);
+        layersVersion = Layers::version();
+    }
+
+    ~Impl() {
+        for (auto& s : shapes)
+            if (s && s->ghost && s->alive) world.removeCollisionObject(s->ghost.get());
+        for (auto& b : bodies)
+            if (b && b->inWorld) world.removeRigidBody(b->rb.get());
+    }
+
+    BodyRec* Body(BodyId id) {
+        if (!id || id.index >= bodies.size()) return nullptr;
+        BodyRec* b = bodies[id.index].get();
+        return b && b->alive && b->generation == id.generation ? b : nullptr;
+    }
+    const BodyRec* Body(BodyId id) const { return const_cast<Impl*>(this)->Body(id); }
+    ShapeRec* Shape(ShapeId id) {
+        if (!id || id.index >= shapes.size()) return nullptr;
+        ShapeRec* s = shapes[id.index].get();
+        return s && s->alive && s->generation == id.generation ? s : nullptr;
+    }
+    const ShapeRec* Shape(ShapeId id) const { return const_cast<Impl*>(this)->Shape(id); }
+    ShapeId IdOf(uint32_t index) const { return ShapeId{index, shapes[index]->generation}; }
+
+    // ---------------------------------------------------------------- waking
+
+    // Wakes dynamic bodies whose bounds touch [min, max] (something under or beside them changed).
+    void WakeAround(const btVector3& min, const btVector3& max) {
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (o->getUserIndex2() == kTagBody && !o->isStaticOrKinematicObject()) o->activate(true);
+                return true;
+            }
+        } waker;
+        btVector3 pad(0.05f, 0.05f, 0.05f);
+        broadphase.aabbTest(min - pad, max + pad, waker);
+    }
+    void WakeAround(const btCollisionObject& o) {
+        btVector3 min, max;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+        WakeAround(min, max);
+    }
+
+    // ---------------------------------------------------------------- body shape
+
+    void RefreshLayers(BodyRec& b) {
+        b.layers = 0;
+        b.collidesWith = 0;
+        for (uint32_t si : b.solids) {
+            int l = shapes[si]->def.layer;
+            b.layers |= 1u << l;
+            b.collidesWith |= Layers::CollisionMask(l);
+        }
+    }
+
+    // Rebuilds what Bullet collides for the body from its solid shapes, and its mass properties.
+    // The body leaves the world and comes back, so no cached contact refers to an old shape.
+    void RebuildBody(BodyRec& b) {
+        btRigidBody* rb = b.rb.get();
+        bool wasIn = b.inWorld;
+        if (wasIn) {
+            WakeAround(*rb);
+            world.removeRigidBody(rb);
+            b.inWorld = false;
+        }
+        std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
+        btCollisionShape* shape = nullptr;
+        if (b.solids.size() == 1 && IsIdentityPose(shapes[b.solids[0]]->def)) {
+            shape = shapes[b.solids[0]]->bt.get();
+        } else if (b.solids.empty()) {
+            if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+            shape = b.empty.get();
+        } else {
+            b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+            for (uint32_t si : b.solids) {
+                const ShapeRec& s = *shapes[si];
+                b.compound->addChildShape(MakeTransform(s.def.localPosition, s.def.localRotation), s.bt.get());
+            }
+            shape = b.compound.get();
+        }
+        rb->setCollisionShape(shape);
+        RefreshLayers(b);
+        ApplyType(b);
+        AddToWorld(b);
+        oldCompound.reset();
+    }
+
+    void ApplyType(BodyRec& b) {
+        btRigidBody* rb = b.rb.get();
+        int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.def.type == BodyType::Dynamic) {
+            float mass = std::max(b.def.mass, 0.0001f);
+            btVector3 inertia(0, 0, 0);
+            if (!b.solids.empty()) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            float floor = mass * 1e-6f;
+            for (int i = 0; i < 3; ++i)
+                if (!std::isfinite(inertia[i]) || inertia[i] < floor) inertia[i] = b.solids.empty() ? mass : floor;
+            rb->setMassProps(mass, inertia);
+            rb->setCollisionFlags(flags);
+            rb->forceActivationState(ACTIVE_TAG);
+            rb->setDeactivationTime(0);
+            const AxisLock& p = b.def.freezePosition;
+            const AxisLock& r = b.def.freezeRotation;
+            rb->setLinearFactor(btVector3(p.x ? 0 : 1, p.y ? 0 : 1, p.z ? 0 : 1));
+            rb->setAngularFactor(btVector3(r.x ? 0 : 1, r.y ? 0 : 1, r.z ? 0 : 1));
+            rb->updateInertiaTensor();
+        } else {
+            rb->setMassProps(0, btVector3(0, 0, 0));
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            if (b.def.type == BodyType::Kinematic) {
+                rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+                rb->forceActivationState(DISABLE_DEACTIVATION);
+            } else {
+                rb->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+                rb->forceActivationState(ACTIVE_TAG);
+            }
+        }
+        ApplyGravity(b);
+    }
+
+    void ApplyGravity(BodyRec& b) {
+        btRigidBody* rb = b.rb.get();
+        int flags = rb->getFlags();
+        if (b.def.useGravity && b.def.type == BodyType::Dynamic) {
+            rb->setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(world.getGravity());
+        } else {
+            rb->setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void AddToWorld(BodyRec& b) {
+        if (b.inWorld) return;
+        // Groups and masks are not used: PairFilter decides with the layer matrix.
+        world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        ApplyGravity(b);  // adding a body resets its gravity to the world's
+        b.inWorld = true;
+        world.updateSingleAabb(b.rb.get());
+        WakeAround(*b.rb);
+    }
+
+    // ---------------------------------------------------------------- triggers
+
+    btTransform TriggerPose(const BodyRec& b, const ShapeRec& s) const {
+        return b.rb->getWorldTransform() * MakeTransform(s.def.localPosition, s.def.localRotation);
+    }
+
+    void PlaceTrigger(const BodyRec& b, ShapeRec& s) {
+        s.ghost->setWorldTransform(TriggerPose(b, s));
+        world.updateSingleAabb(s.ghost.get());
+    }
+
+    void AddTriggerObject(uint32_t si) {
+        ShapeRec& s = *shapes[si];
+        s.ghost = std::make_unique<btCollisionObject>();
+        s.ghost->setCollisionShape(s.bt.get());
+        s.ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+        s.ghost->forceActivationState(DISABLE_DEACTIVATION);
+        s.ghost->setUserIndex(static_cast<int>(si));
+        s.ghost->setUserIndex2(kTagTrigger);
+        s.ghost->setWorldTransform(TriggerPose(*bodies[s.body], s));
+        world.addCollisionObject(s.ghost.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+
+    void RemoveTriggerObject(ShapeRec& s) {
+        if (!s.ghost) return;
+        world.removeCollisionObject(s.ghost.get());
+        s.ghost.reset();
+    }
+
+    // The shape behind a contact with a collision object: a trigger's own, or the body's solid child
+    // `childIndex` (-1 when the body has a single shape).
+    const ShapeRec* ShapeOfContact(const btCollisionObject* o, int childIndex) const {
+        if (o->getUserIndex2() == kTagTrigger) return shapes[static_cast<size_t>(o->getUserIndex())].get();
+        if (o->getUserIndex2() != kTagBody) return nullptr;
+        const BodyRec& b = *bodies[static_cast<size_t>(o->getUserIndex())];
+        if (b.solids.empty()) return nullptr;
+        if (childIndex < 0 || b.compound == nullptr) return shapes[b.solids[0]].get();
+        if (static_cast<size_t>(childIndex) >= b.solids.size()) return nullptr;
+        return shapes[b.solids[static_cast<size_t>(childIndex)]].get();
+    }
+
+    void FindTriggerPairs();
+    void Relayer();
+};
+
+}  // namespace platform
