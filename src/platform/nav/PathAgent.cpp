@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -60,9 +61,14 @@ void PathAgent::FrameStep() {
         placedAt_ = here;
         ++plans_;
         if (!planned_) {
+            if (!warnedOffMesh_)
+                log::Warn("path agent '", o.name(), "' at (", here.x, ", ", here.y, ", ", here.z,
+                          ") is not near the navigation mesh; it stands until it is");
+            warnedOffMesh_ = true;
             remaining_ = 0;
             return;
         }
+        warnedOffMesh_ = false;
     }
     float dt = Time::delta();
     if (maxSpeed > 0 && dt > 0 && !route_.arrived()) {

@@ -63,6 +63,7 @@ private:
     Vec3 velocity_{0};
     std::optional<Vec3> destination_;
     int plans_ = 0;
+    bool warnedOffMesh_ = false;
 };
 
 // Sets the scene object a PathAgent on the same object follows; none: the agent stands.

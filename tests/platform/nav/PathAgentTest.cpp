@@ -194,6 +194,17 @@ TEST_F(AgentScene, WithoutWalkableGroundAgentsStandAndItIsLogged) {
     EXPECT_FALSE(scanner->lastResult().ok);
 }
 
+TEST_F(AgentScene, AnAgentFarFromTheMeshStandsAndSaysSo) {
+    LogCapture logs;
+    PathAgent* agent = Agent({-5, 30, 0}, Target({5, 0, 0}));
+    engine.RunFrames(5, kDt);
+    EXPECT_EQ(agent->object().position(), Vec3(-5, 30, 0));
+    EXPECT_EQ(logs.Count("not near the navigation mesh"), 1);
+    agent->object().SetPosition({-5, 0, 0});  // put back on the ground, it goes
+    engine.RunFrames(5, kDt);
+    EXPECT_GT(agent->object().position().x, -5.0f);
+}
+
 TEST_F(AgentScene, ScannerSettingsWiden) {
     auto* scanner = NewObject("nav")->AddComponent<NavScanner>();
     scanner->agentRadius = 1.0f;
