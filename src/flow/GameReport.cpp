@@ -6,6 +6,7 @@
 #include "flow/G.h"
 #include "flow/GameManager.h"
 #include "platform/app/App.h"
+#include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;
@@ -46,6 +47,23 @@ JsonValue GameReport::Build() {
         r["result"] = nullptr;
     for (const char* key : {"player", "ship", "ladder"}) r[key] = nullptr;
     r["beasts"] = JsonValue::array();
+    // Beyond the parts above: what the HUD shows and the joystick's state.
+    if (gm && gm->playUI) {
+        JsonValue hud = JsonValue::object();
+        hud["level"] = gm->playUI->levelText ? gm->playUI->levelText->text : "";
+        hud["money"] = gm->playUI->coinText ? gm->playUI->coinText->text : "";
+        r["hud"] = hud;
+    } else {
+        r["hud"] = nullptr;
+    }
+    if (gm) {
+        JsonValue j = JsonValue::object();
+        j["value"] = gm->GetRockerValue();
+        j["direction"] = JsonValue::array({gm->GetRockerDirection().x, gm->GetRockerDirection().y});
+        r["joystick"] = j;
+    } else {
+        r["joystick"] = nullptr;
+    }
     for (auto& [k, part] : Parts()) r[k] = part();
     return r;
 }

@@ -45,7 +45,9 @@ std::string Child(const std::string& path, size_t index) {
 
 void OnlyMembers(const Json& j, const std::string& path, std::initializer_list<const char*> allowed) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
+        // Members whose names start with "//" are comments, as in templates and scenes.
+        bool ok = it.key().rfind("//", 0) == 0 ||
+                  std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
         if (!ok) Fail(Child(path, it.key()), "unknown member \"" + it.key() + "\"");
     }
 }

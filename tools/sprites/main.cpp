@@ -1,0 +1,140 @@
+// Draws the interface's pictures (coin, switch, gear, log) as PNG files into data/Sprites.
+// Shapes are signed distance fields, so edges are smooth at any size they are drawn.
+//
+//   axe_sprites [--out DIR]
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba Hex(uint32_t rgb, float a = 1) {
+    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+}
+
+class Canvas {
+public:
+    Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, Rgba{0, 0, 0, 0}) {}
+
+    // Paints `c` where the distance field is below 0, with a one-pixel soft edge.
+    void Fill(const std::function<float(float, float)>& sdf, Rgba c) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                float d = sdf(x + 0.5f, y + 0.5f);
+                float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+                if (cover <= 0) continue;
+                Blend(px_[static_cast<size_t>(y) * w_ + x], c, cover);
+            }
+    }
+
+    bool Save(const std::string& path) const {
+        std::vector<uint8_t> bytes(px_.size() * 4);
+        for (size_t i = 0; i < px_.size(); ++i) {
+            const Rgba& p = px_[i];
+            // Straight (not premultiplied) colour, as the renderer blends it.
+            float a = p.a;
+            auto ch = [&](float v) { return static_cast<uint8_t>(std::lround(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 1.0f) * 255)); };
+            bytes[i * 4 + 0] = ch(p.r);
+            bytes[i * 4 + 1] = ch(p.g);
+            bytes[i * 4 + 2] = ch(p.b);
+            bytes[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+        return stbi_write_png(path.c_str(), w_, h_, 4, bytes.data(), w_ * 4) != 0;
+    }
+
+private:
+    // Source-over with premultiplied storage.
+    static void Blend(Rgba& dst, Rgba c, float cover) {
+        float a = c.a * cover;
+        dst.r = c.r * a + dst.r * (1 - a);
+        dst.g = c.g * a + dst.g * (1 - a);
+        dst.b = c.b * a + dst.b * (1 - a);
+        dst.a = a + dst.a * (1 - a);
+    }
+    int w_, h_;
+    std::vector<Rgba> px_;
+};
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float RoundRect(float x, float y, float cx, float cy, float hw, float hh, float r) {
+    float qx = std::abs(x - cx) - hw + r, qy = std::abs(y - cy) - hh + r;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+void Coin(const std::string& dir) {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 66, 60); }, Hex(0xb8860b));        // rim shadow
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 60); }, Hex(0xffc928));        // face
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 44); }, Hex(0xf4a91d));        // inner disc
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 64, 62, 44)) - 3; }, Hex(0xffe27a));  // ring
+    c.Fill([](float x, float y) { return RoundRect(x, y, 64, 62, 9, 24, 6); }, Hex(0xffe27a));        // embossed bar
+    c.Fill([](float x, float y) { return Circle(x, y, 44, 38, 10); }, Hex(0xffffff, 0.55f));           // shine
+    c.Save(dir + "/Coin.png");
+}
+
+void Switch(const std::string& dir, bool on) {
+    Canvas c(200, 100);
+    c.Fill([](float x, float y) { return RoundRect(x, y, 100, 52, 92, 42, 42); }, Hex(0x000000, 0.18f));
+    c.Fill([](float x, float y) { return RoundRect(x, y, 100, 48, 92, 42, 42); }, on ? Hex(0x4cd964) : Hex(0xb8bec7));
+    float kx = on ? 142 : 58;
+    c.Fill([kx](float x, float y) { return Circle(x, y, kx, 52, 36); }, Hex(0x000000, 0.2f));
+    c.Fill([kx](float x, float y) { return Circle(x, y, kx, 48, 36); }, Hex(0xffffff));
+    c.Save(dir + (on ? "/SwitchOn.png" : "/SwitchOff.png"));
+}
+
+void Gear(const std::string& dir) {
+    Canvas c(128, 128);
+    auto gear = [](float x, float y) {
+        float dx = x - 64, dy = y - 64;
+        float a = std::atan2(dy, dx), r = std::hypot(dx, dy);
+        // Eight teeth: the rim's radius swings between 44 and 58 with flat tops.
+        float t = std::clamp(std::cos(a * 8) * 2.2f, -1.0f, 1.0f);
+        float rim = 51 + 7 * t;
+        return std::max(r - rim, 20 - r);  // a ring with a hole
+    };
+    c.Fill(gear, Hex(0xffffff));
+    c.Save(dir + "/Gear.png");
+}
+
+void Log(const std::string& dir) {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return RoundRect(x, y, 60, 66, 48, 26, 26); }, Hex(0x8b5a2b));
+    c.Fill([](float x, float y) { return Circle(x, y, 96, 66, 26); }, Hex(0xe8c48a));
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 96, 66, 14)) - 2.5f; }, Hex(0xb9854d));
+    c.Fill([](float x, float y) { return RoundRect(x, y, 44, 56, 26, 3, 3); }, Hex(0x6b4220));
+    c.Fill([](float x, float y) { return RoundRect(x, y, 52, 76, 22, 3, 3); }, Hex(0x6b4220));
+    c.Save(dir + "/Log.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = AXE_SPRITE_DIR;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            dir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: axe_sprites [--out DIR]\n");
+            return 2;
+        }
+    }
+    Coin(dir);
+    Switch(dir, true);
+    Switch(dir, false);
+    Gear(dir);
+    Log(dir);
+    std::printf("sprites written to %s\n", dir.c_str());
+    return 0;
+}
