@@ -114,34 +114,7 @@ size_t World::behaviourCount() const {
 
 // ---------------------------------------------------------------- removal
 
-void World::TellRemoved(SceneObject* o) {
-    // Children first, then the object's own behaviours, then the object.
-    for (auto& c : o->children_) TellRemoved(c.get());
-    for (auto& c : o->components_) {
-        Behaviour* b = c.get();
-        if (b->removed_) continue;
-        if (b->inEnabledState_) {
-            b->inEnabledState_ = false;
-            b->OnDisable();
-        }
-        b->removed_ = true;
-        if (b->created_) b->OnDestroy();
-        for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourRemoved(*b);
-        if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
-            behaviours_[b->registryIndex_] = nullptr;
-            tombstones_ = true;
-        }
-    }
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnObjectRemoved(*o);
-}
-
-void World::RemoveNow(SceneObject* o) {
-    TellRemoved(o);
-    auto owned = o->DetachFromParent();
-    // `owned` goes out of scope here: the tree is freed and every Ref to it reads as empty.
-}
-
-void World::RemoveBehaviourNow(Behaviour* b) {
+void World::EndBehaviour(Behaviour* b) {
     if (b->removed_) return;
     if (b->inEnabledState_) {
         b->inEnabledState_ = false;
@@ -154,6 +127,24 @@ void World::RemoveBehaviourNow(Behaviour* b) {
         behaviours_[b->registryIndex_] = nullptr;
         tombstones_ = true;
     }
+}
+
+void World::TellRemoved(SceneObject* o) {
+    // Children first, then the object's own behaviours, then the object.
+    for (auto& c : o->children_) TellRemoved(c.get());
+    for (auto& c : o->components_) EndBehaviour(c.get());
+    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnObjectRemoved(*o);
+}
+
+void World::RemoveNow(SceneObject* o) {
+    TellRemoved(o);
+    auto owned = o->DetachFromParent();
+    // `owned` goes out of scope here: the tree is freed and every Ref to it reads as empty.
+}
+
+void World::RemoveBehaviourNow(Behaviour* b) {
+    if (b->removed_) return;
+    EndBehaviour(b);
     auto& list = b->object_->components_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == b) {

@@ -126,6 +126,8 @@ public:
 private:
     void RemoveNow(SceneObject* o);
     void RemoveBehaviourNow(Behaviour* b);
+    // OnDisable, OnDestroy and the listeners for a behaviour that goes; takes it out of the frame loop.
+    void EndBehaviour(Behaviour* b);
     void TellRemoved(SceneObject* o);
     void ProcessDestroyQueue();
     void UnloadScene(Scene* scene);
