@@ -1,0 +1,195 @@
+#include "trees/Tree.h"
+
+#include <cmath>
+
+#include "flow/G.h"
+#include "flow/ObjectPoolManager.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenRunner.h"
+#include "trees/TreeSpawner.h"
+#include "trees/Wood.h"
+#include "ui/AudioManager.h"
+#include "ui/Haptics.h"
+
+using namespace platform;
+
+AXE_COMPONENT(Tree);
+
+void Tree::Declare(Fields<Tree>& f) {
+    f.Field("type", &Tree::type)
+        .Field("leaf", &Tree::leaf)
+        .Field("leafFx", &Tree::leafFx)
+        .Field("translucent", &Tree::translucent)
+        .Field("trunkList", &Tree::trunkList)
+        .Field("poolName", &Tree::poolName);
+}
+
+void Tree::OnFirstFrame() {
+    isTimer = true;
+    trunkCount = static_cast<int>(trunkList.size());
+    SceneObject* p = object().parent();
+    treeSpawner = p ? p->GetComponentInParent<TreeSpawner>() : nullptr;
+    leafMR = leaf ? leaf->GetComponent<MeshRenderer>() : nullptr;
+    leafstart = leafMR ? leafMR->sharedMaterial : nullptr;
+    woodPoolName = "WoodPool_" + EnumName(type) + "Wood";
+    HideLeafFx();
+    RecordMessege();
+    GrowAniamtion();
+}
+
+void Tree::FrameStep() {
+    if (isTimer) isCanCuted = true;
+    if (trunkCount == 0 && isCanCuted && !destroying_) DestroyTree();
+}
+
+Vec3 Tree::GetPosition() const { return object().position(); }
+
+Collider* Tree::OwnCollider() const { return object().GetComponent<Collider>(); }
+
+void Tree::GrowAniamtion() {
+    RigibodyActive(true);
+    object().SetLocalScale(Vec3(0));
+    Ref<Tree> self(this);
+    tween::Scale(&object(), Vec3(1), 0.5f).OnComplete([self] {
+        if (self) self->RigibodyActive(false);
+    });
+}
+
+void Tree::RigibodyActive(bool kinematic) {
+    auto set = [kinematic](SceneObject* o) {
+        if (!o) return;
+        if (Rigidbody* rb = o->GetComponent<Rigidbody>()) rb->SetIsKinematic(kinematic);
+    };
+    set(leaf.get());
+    for (auto& t : trunkList) set(t.get());
+}
+
+void Tree::HideLeafFx() {
+    if (!leafFx) return;
+    for (SceneObject* c : leafFx->children()) c->SetActive(false);
+    leafFx->SetActive(true);
+}
+
+void Tree::RecordMessege() {
+    recordMessege.clear();
+    for (SceneObject* c : object().children()) recordMessege.push_back(c->localPosition());
+}
+
+void Tree::BeCut(int /*atk*/, SceneObject* lumber) {
+    if (AudioManager::instance) AudioManager::instance->Lumber();
+    Haptics::Feedback(0.5f);
+    isCanCuted = false;
+    isTimer = false;
+    currentAngle = lumber ? G::PointToAngle(GetPosition(), lumber->position())
+                          : static_cast<float>(Random::Global().Range(0, 360));
+    if (trunkCount >= 1) ReduceTrunk();
+}
+
+void Tree::ReduceTrunk() {
+    if (trunkCount >= 1) {
+        if (SceneObject* section = trunkList[static_cast<size_t>(trunkCount - 1)].get()) section->SetActive(false);
+        ShowCurrentLeafFx();
+        CreateWood();
+        trunkCount -= 1;
+    }
+    if (trunkCount == 0)
+        if (Collider* c = OwnCollider()) c->SetEnabled(false);
+    isTimer = true;
+}
+
+void Tree::ShowCurrentLeafFx() {
+    if (!leafFx) return;
+    SceneObject* effect = leafFx->child(static_cast<size_t>(trunkCount - 1));
+    if (!effect) return;
+    if (leaf) effect->SetLocalPosition(leaf->localPosition());
+    effect->SetActive(true);
+    StartRoutine(HideCurrentLeafFx(effect, 1.2f));
+}
+
+Routine Tree::HideCurrentLeafFx(Ref<SceneObject> effect, float delay) {
+    co_await Seconds(delay);
+    if (effect) effect->SetActive(false);
+}
+
+void Tree::CreateWood() {
+    Random& rnd = Random::Global();
+    int a = rnd.Range(-30, 30);
+    int s = rnd.Range(50, 60);
+    Vec3 base = GetPosition();
+    woodRadius = 0.3f;
+    partWoods = rnd.Range(1, 4);
+    float theta = currentAngle + 180 + static_cast<float>(a);
+    for (int i = 0; i < partWoods; ++i) {
+        float rad = theta * math::kPi / 180.0f;
+        Vec3 p{base.x + woodRadius * std::cos(rad), base.y + 0.4f, base.z + woodRadius * std::sin(rad)};
+        SceneObject* piece = ObjectPoolManager::instance().GetGameObject(woodPoolName, p, Vec3(0, -theta, 0), 0);
+        // The angle grows by less than 60 each time from at least 120, so the sum stays positive.
+        theta = std::fmod(theta + static_cast<float>(s), 360.0f);
+        if (!piece) continue;
+        piece->SetActive(true);
+        StartRoutine(WoodAnimation(piece));
+    }
+}
+
+Routine Tree::WoodAnimation(Ref<SceneObject> curWood) {
+    co_await EndOfFrame();
+    if (!curWood) co_return;
+    float groundY = GetPosition().y + 0.2f;
+    Vec3 euler = curWood->eulerAngles();
+    auto seq = tween::Sequence();
+    seq.Append(tween::MoveY(curWood.get(), groundY, 0.3f));
+    seq.Join(tween::Rotate(curWood.get(), Vec3(0, euler.y, -90), 0.3f, true).OnComplete([curWood] {
+        if (!curWood) return;
+        if (Wood* w = curWood->GetComponent<Wood>()) w->SetEnabled(true);
+    }));
+}
+
+void Tree::DestroyTree() {
+    destroying_ = true;
+    if (Collider* c = OwnCollider()) c->SetEnabled(false);
+    SceneObject* p = object().parent();
+    if (TreeSpawner* spawner = p ? p->GetComponentInParent<TreeSpawner>() : nullptr) spawner->ReduceTree(&object());
+    Ref<Tree> self(this);
+    tween::Scale(&object(), Vec3(0), 0.5f).OnComplete([self] {
+        if (!self) return;
+        self->RenewMessege();
+        ObjectPoolManager::instance().RemoveGameObject(self->poolName, &self->object());
+    });
+}
+
+void Tree::RenewMessege() {
+    object().SetActive(false);
+    object().SetLocalScale(Vec3(1));
+    if (Collider* c = OwnCollider()) c->SetEnabled(true);
+    if (leafMR) leafMR->sharedMaterial = leafstart;
+    HideLeafFx();
+    // Every child goes back to its set-up place, the crown included: it fell with the sections, and
+    // a renewed tree must stand with its crown on top like a new one.
+    std::vector<SceneObject*> children = object().children();
+    for (size_t i = 0; i < children.size() && i < recordMessege.size(); ++i) {
+        children[i]->SetLocalPosition(recordMessege[i]);
+        if (Rigidbody* rb = children[i]->GetComponent<Rigidbody>()) rb->SetVelocity(Vec3(0));
+    }
+    for (size_t i = 0; i < trunkList.size(); ++i) {
+        SceneObject* section = trunkList[i].get();
+        if (!section) continue;
+        if (i < recordMessege.size()) section->SetLocalPosition(recordMessege[i]);
+        section->SetActive(true);
+    }
+    trunkCount = static_cast<int>(trunkList.size());
+    destroying_ = false;
+}
+
+void Tree::OnTriggerEnter(Collider& other) {
+    if (other.object().name() != "AtkArea") return;
+    if (leafMR && translucent) leafMR->sharedMaterial = translucent;
+}
+
+void Tree::OnTriggerExit(Collider& other) {
+    if (other.object().name() != "AtkArea") return;
+    if (leafMR) leafMR->sharedMaterial = leafstart;
+}

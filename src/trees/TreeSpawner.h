@@ -1,0 +1,50 @@
+// Keeps a patch of forest supplied: once as many trees have been felled as the patch had at the
+// start, and the lumberjack has stayed out of the patch for a while, every missing tree grows back
+// at a random free spot of the patch, of a random kind. The patch's trees are its children.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+
+class PlayerControl;
+
+class TreeSpawner : public platform::Behaviour {
+public:
+    // Draws of a spot per tree before that tree waits for the next regrowth.
+    static constexpr int kMaxSpotDraws = 100;
+
+    int treeCount = 0;     // trees the patch should hold
+    float interval = 0;    // least ground distance between two trees of the patch, metres
+    float Radius = 1;      // spawn area radius around the spawner, and the lumberjack's keep-out distance
+    float updateTime = 3;  // seconds of waiting before a regrowth
+    float timer = 0;       // seconds waited so far (kept while a condition fails)
+    std::vector<platform::Ref<platform::SceneObject>> treeList;  // the patch's standing trees
+    platform::Ref<PlayerControl> player;
+    int startTree = 0;  // starting trees not yet felled
+
+    static void Declare(platform::Fields<TreeSpawner>& f) {
+        f.Field("treeCount", &TreeSpawner::treeCount)
+            .Field("interval", &TreeSpawner::interval)
+            .Field("Radius", &TreeSpawner::Radius)
+            .Field("treeList", &TreeSpawner::treeList);
+    }
+
+    void OnFirstFrame() override;
+    void FrameStep() override;
+
+    // A tree of this patch has been felled (once per felling, by the tree).
+    void ReduceTree(platform::SceneObject* tree);
+
+    bool IsMissingTree() const { return static_cast<int>(treeList.size()) != treeCount; }
+    bool IsPlayerInArea() const;
+    // True when a listed tree stands closer than `interval` to `pos` on the ground.
+    bool isExit(platform::Vec3 pos, float interval) const;
+    // A free spot at height 0 inside the area, or none after kMaxSpotDraws draws.
+    std::optional<platform::Vec3> GetTreePos(float interval) const;
+    // Grows the missing trees.
+    void Spawner();
+};

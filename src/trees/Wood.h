@@ -1,0 +1,43 @@
+// A wood piece. Thrown by a tree, it lands, arms itself 0.3 s after its first contact, flies to
+// the lumberjack when his pick-up trigger reports it, asks him to stack a piece and goes back to its
+// pool. Stacked on his back, it flies to a build target when handed over and disappears there.
+#pragma once
+
+#include <string>
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+#include "trees/TreeType.h"
+
+class Wood : public platform::Behaviour {
+public:
+    // Within this distance (metres) of its target a flying piece has arrived.
+    static constexpr float kArriveDistance = 0.2f;
+
+    TreeType woodType = TreeType::TreeHeight;
+    std::string poolName;      // "WoodPool_" + kind + "Wood"
+    float m_fFlySpeed = 0;     // metres per second
+    bool m_bIsPickedUp = false;  // flying to the lumberjack
+    platform::Ref<platform::SceneObject> m_tTarget;
+    bool m_bIsActive = false;  // armed: may be picked up and may fly
+    bool m_bStart = false;     // arming has begun
+    bool m_bIsPickedDown = false;  // flying from the lumberjack's back to a build target
+
+    static void Declare(platform::Fields<Wood>& f) { f.Field("woodType", &Wood::woodType); }
+
+    void OnFirstFrame() override;
+    void FrameStep() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+
+    // Taken only when armed and not already flying.
+    void PickedUp(platform::SceneObject* target);
+    // Always taken: the piece flies to `target` and disappears there.
+    void PickedDown(platform::SceneObject* target);
+
+private:
+    platform::Routine ActiveWood(float delay);
+    void FlyToTarget();
+    void ArriveTargetHide();
+    void RenewValue();
+};

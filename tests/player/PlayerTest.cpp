@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include "LumberScene.h"
+#include "platform/core/Log.h"
+#include "platform/tween/TweenRunner.h"
+
+using namespace platform;
+
+AXE_COMPONENT_NAMED(lumber::StateSpy, StateSpy);
+
+namespace lumber {
+namespace {
+
+float Yaw(const SceneObject& o) {
+    Vec3 f = o.forward();
+    return std::atan2(f.x, f.z) * 180.0f / math::kPi;
+}
+
+// ---------------------------------------------------------------- movement and states
+
+TEST_F(LumberTest, JoystickStrengthChoosesWalkOrRunAndEachChangeFiresOneTrigger) {
+    struct Case {
+        float value;
+        PlayerStatus status;
+        const char* state;
+    } cases[] = {{0.49f, PlayerStatus::Walk, "Walk"}, {0.5f, PlayerStatus::Run, "Run"}, {1.0f, PlayerStatus::Run, "Run"},
+                 {0.2f, PlayerStatus::Walk, "Walk"}, {0.0f, PlayerStatus::Idle, "Idle"}, {0.7f, PlayerStatus::Run, "Run"}};
+    for (const Case& c : cases) {
+        auto before = spy->entered;
+        Joystick(c.value);
+        engine.RunSeconds(0.5f, 0.02f);  // a steady value over 25 physics steps
+        EXPECT_EQ(pc->status, c.status) << c.value;
+        EXPECT_EQ(anim->state(), c.state) << c.value;
+        int changes = 0;
+        for (auto& [state, n] : spy->entered) changes += n - before[state];
+        bool changed = before != spy->entered;
+        // One entry when the status changed, none when it stayed (1.0 after 0.5 stays Run).
+        EXPECT_EQ(changes, changed ? 1 : 0) << c.value;
+    }
+    EXPECT_EQ(spy->entered["Run"], 2);
+    EXPECT_EQ(spy->entered["Walk"], 2);
+}
+
+TEST_F(LumberTest, RunningMovesAlongHisFacingAtFiveMetresASecondAndReleasingStopsHim) {
+    Vec3 start = pc->object().position();
+    Joystick(1.0f, {0, 1});
+    engine.RunSeconds(1.0f, 0.02f);
+    Vec3 moved = pc->object().position() - start;
+    EXPECT_NEAR(moved.z, 5.0f, 0.3f);
+    EXPECT_NEAR(moved.x, 0.0f, 0.05f);
+    EXPECT_NEAR(pc->object().position().y, 0.0f, 0.05f);
+
+    // Half strength to the right: he turns to +x over 0.3 s and walks there at 2.5 m/s.
+    Joystick(0.5f, {1, 0});
+    engine.RunSeconds(1.0f, 0.02f);
+    EXPECT_NEAR(Yaw(pc->object()), 90.0f, 1.0f);
+
+    Joystick(0);
+    engine.RunFrames(3, 0.02f);
+    Vec3 still = pc->object().position();
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - still), 0.01f);
+    EXPECT_LT(glm::length(Vec2(pc->rb->velocity().x, pc->rb->velocity().z)), 0.01f);
+}
+
+TEST_F(LumberTest, NothingMovesHimBeforePlayOrWhileHisControlIsSuspended) {
+    Vec3 start = pc->object().position();
+    gm->m_fRockerValue = 1;
+    gm->m_vRockerDirection = {0, 1};
+    gm->gp = GamePhase::Start;
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - start), 0.01f);
+    EXPECT_EQ(pc->status, PlayerStatus::Idle);
+
+    gm->gp = GamePhase::Play;
+    pc->isStopOperate = true;
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - start), 0.01f);
+    EXPECT_EQ(pc->status, PlayerStatus::Idle);
+}
+
+TEST_F(LumberTest, ReleasedNextToATreeHeFacesItsTrunkWithoutATreeHeKeepsHisFacing) {
+    Tree* tree = PlaceTree(pc->object().position() + Vec3(3, 0, 0));
+    engine.RunFrame(0.02f);
+    Joystick(0);
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_NEAR(Yaw(pc->object()), 0.0f, 0.5f);  // no current tree: still facing +z
+
+    pc->currentTree = tree;
+    engine.RunSeconds(0.12f, 0.02f);
+    EXPECT_NEAR(Yaw(pc->object()), 90.0f, 1.0f);
+    EXPECT_NEAR(pc->object().forward().y, 0.0f, 1e-3f);  // on the horizontal plane
+}
+
+TEST_F(LumberTest, TheCameraKeepsTheOffsetOfTheStartAndFollowsOnlyInPlay) {
+    pc->GameStart();
+    Vec3 offset = pc->object().position() - cam->position();
+    EXPECT_EQ(pc->CameraOffset, offset);
+    Joystick(1.0f, {0, 1});
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - cam->position() - offset), 1e-4f);
+
+    gm->gp = GamePhase::GameOver;
+    Vec3 camAt = cam->position();
+    pc->object().SetPosition(pc->object().position() + Vec3(2, 0, 0));
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(cam->position(), camAt);
+}
+
+TEST_F(LumberTest, HisGroundPositionIgnoresHeight) {
+    pc->object().SetPosition({2, 5, 3});
+    EXPECT_EQ(pc->GetPositionXZ(), Vec2(2, 3));
+}
+
+// ---------------------------------------------------------------- wood stack
+
+TEST_F(LumberTest, StackedPiecesPairUpInSlotsTwelveToAColumn) {
+    pc->InitValue(40);
+    for (int i = 0; i < 14; ++i) pc->AddWood(nullptr);
+    ASSERT_EQ(pc->woodList.size(), 14u);
+    struct Case {
+        int index;
+        Vec3 at;
+    } cases[] = {{0, {0, 0, 0}}, {1, {0, 0, 0}}, {2, {0, 0.15f, 0}}, {10, {0, 0.75f, 0}}, {11, {0, 0.75f, 0}},
+                 {12, {0, 0, -0.15f}}, {13, {0, 0, -0.15f}}};
+    for (const Case& c : cases) {
+        Vec3 p = pc->woodList[static_cast<size_t>(c.index)]->localPosition();
+        EXPECT_LT(glm::length(p - c.at), 1e-5f) << c.index;
+        EXPECT_EQ(pc->woodList[static_cast<size_t>(c.index)]->parent(), pc->collectWood.get());
+    }
+    EXPECT_EQ(pc->woodCol, 1);
+    EXPECT_EQ(pc->woodRow, 0);
+}
+
+TEST_F(LumberTest, TheStackStopsAtTheLevelsNeedAndTheDisplayTurnsAbove90Percent) {
+    pc->InitValue(20);
+    pc->GameStart();
+    EXPECT_EQ(pc->needWoodText->text, "0/20");
+    Color normal = pc->needWoodText->color;
+    for (int i = 0; i < 18; ++i) pc->AddWood(nullptr);
+    EXPECT_EQ(pc->needWoodText->text, "18/20");
+    EXPECT_EQ(pc->needWoodText->color, normal);  // 18 is not above 18
+    EXPECT_NE(pc->bgImg->sprite, pc->change);
+    pc->AddWood(nullptr);
+    EXPECT_EQ(pc->needWoodText->color, Color::Black());
+    EXPECT_EQ(pc->bgImg->sprite, pc->change);
+    for (int i = 0; i < 5; ++i) pc->AddWood(nullptr);
+    EXPECT_EQ(pc->woodCount, 20);
+    EXPECT_EQ(pc->woodList.size(), 20u);
+    EXPECT_EQ(pc->needWoodText->text, "20/20");
+    EXPECT_TRUE(pc->needWoodCanvas->activeSelf());
+}
+
+TEST_F(LumberTest, TheNeedDisplayPopsUpAndHidesASecondAfterTheLastChange) {
+    pc->InitValue(10);
+    pc->GameStart();
+    engine.RunSeconds(0.4f, 0.02f);
+    EXPECT_TRUE(pc->needWoodCanvas->activeSelf());
+    EXPECT_NEAR(pc->needWoodCanvas->localScale().x, 1.0f, 1e-4f);
+    pc->AddWood(nullptr);  // restarts the second
+    engine.RunSeconds(0.9f, 0.02f);
+    EXPECT_TRUE(pc->needWoodCanvas->activeSelf());
+    engine.RunSeconds(0.4f, 0.02f);
+    EXPECT_FALSE(pc->needWoodCanvas->activeSelf());
+    EXPECT_FALSE(pc->isShowNeedWoodCanvas);
+}
+
+std::vector<std::string> FloatingCounts(const PlayerControl& pc) {
+    std::vector<std::string> out;
+    for (SceneObject* o : pc.numbers->children())
+        if (NumberText* t = o->GetComponent<NumberText>()) out.push_back(t->numtext->text);
+    return out;
+}
+
+TEST_F(LumberTest, PiecesWithinATenthOfASecondOfTheFirstShowAsOneCount) {
+    pc->InitValue(20);
+    pc->AddWood(nullptr);
+    engine.RunFrame(0.04f);
+    pc->AddWood(nullptr);
+    engine.RunFrame(0.04f);
+    pc->AddWood(nullptr);
+    engine.RunFrame(0.04f);  // 0.12 s after the first: the count shows
+    EXPECT_EQ(FloatingCounts(*pc), std::vector<std::string>{"+3"});
+    engine.RunFrame(0.03f);
+    pc->AddWood(nullptr);
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_EQ(FloatingCounts(*pc), (std::vector<std::string>{"+3", "+1"}));
+}
+
+TEST_F(LumberTest, HandingOverTakesTheNewestPieceAndShowsMinusOne) {
+    pc->InitValue(10);
+    SceneObject* target = NewObject("Ship");
+    EXPECT_FALSE(pc->ReduceWood(target));
+    EXPECT_TRUE(FloatingCounts(*pc).empty());
+
+    pc->AddWood(nullptr);
+    pc->AddWood(nullptr);
+    engine.RunSeconds(0.2f, 0.02f);
+    SceneObject* newest = pc->woodList.back().get();
+    EXPECT_TRUE(pc->ReduceWood(target));
+    EXPECT_EQ(pc->woodList.size(), 1u);
+    EXPECT_EQ(pc->woodCount, 2);  // collected wood, not carried wood
+    EXPECT_TRUE(newest->GetComponent<Wood>()->m_bIsPickedDown);
+    engine.RunSeconds(1.0f, 0.02f);
+    EXPECT_FALSE(newest->activeSelf());  // flew to the ship and disappeared there
+    EXPECT_EQ(FloatingCounts(*pc), (std::vector<std::string>{"+2", "-1"}));
+
+    pc->isStopOperate = true;
+    EXPECT_FALSE(pc->ReduceWood(target));
+    pc->isStopOperate = false;
+    pc->isOver = true;
+    EXPECT_FALSE(pc->ReduceWood(target));
+    EXPECT_EQ(pc->woodList.size(), 1u);
+}
+
+// ---------------------------------------------------------------- felling
+
+TEST_F(LumberTest, OfTwoTreesInReachTheFartherIsChoppedFirstThenTheOther) {
+    Vec3 me = pc->object().position();
+    Tree* near = PlaceTree(me + Vec3(0.15f, 0, 0.55f));
+    Tree* far = PlaceTree(me + Vec3(-0.15f, 0, 0.9f), TreeType::TreeMid);
+    engine.RunSeconds(0.1f, 0.02f);
+    EXPECT_EQ(pc->currentTree.get(), far);
+    EXPECT_TRUE(pc->atkAxe->activeSelf());
+    EXPECT_FALSE(pc->normalAxe->activeSelf());
+
+    engine.RunSeconds(1.5f, 0.02f);  // blows at about 0.26, 0.76 and 1.26 s
+    EXPECT_EQ(far->trunkCount, 0);
+    EXPECT_EQ(near->trunkCount, 3);
+    // The felled tree stays current while it shrinks; once it is back in its pool the other one is
+    // chopped, and the swing that was under way does not land on the pooled tree.
+    engine.RunSeconds(1.0f, 0.02f);
+    EXPECT_FALSE(far->object().activeSelf());
+    EXPECT_EQ(far->trunkCount, 3);
+    EXPECT_EQ(pc->currentTree.get(), near);
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_LT(near->trunkCount, 3);
+    EXPECT_EQ(far->trunkCount, 3);
+}
+
+TEST_F(LumberTest, SwingsComeTwiceASecondAndEachLandsOneBlow) {
+    Tree* tree = PlaceTree(pc->object().position() + Vec3(0, 0, 0.8f));
+    // The reach meets the growing tree after a few frames; the first blow lands a quarter of a
+    // second into the swing.
+    engine.RunSeconds(0.3f, 0.02f);
+    EXPECT_EQ(tree->trunkCount, 3);
+    engine.RunSeconds(0.1f, 0.02f);
+    EXPECT_EQ(tree->trunkCount, 2);
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_EQ(tree->trunkCount, 1);
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_EQ(tree->trunkCount, 0);
+}
+
+TEST_F(LumberTest, WithNoTreeReportedTheAxeGoesBackHalfASecondAfterTheLastReport) {
+    Tree* tree = PlaceTree(pc->object().position() + Vec3(0, 0, 0.8f));
+    engine.RunSeconds(0.1f, 0.02f);
+    ASSERT_EQ(pc->currentTree.get(), tree);
+    tree->object().GetComponent<Collider>()->SetEnabled(false);  // gone without a trigger exit
+    engine.RunSeconds(0.4f, 0.02f);
+    EXPECT_TRUE(pc->atkAxe->activeSelf());
+    EXPECT_EQ(pc->currentTree.get(), tree);
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_FALSE(pc->atkAxe->activeSelf());
+    EXPECT_TRUE(pc->normalAxe->activeSelf());
+    EXPECT_EQ(pc->currentTree.get(), nullptr);
+    EXPECT_FALSE(reach->isAtk);
+}
+
+TEST_F(LumberTest, ATreeThatRefusesBlowsDoesNotKeepTheAxeOut) {
+    Tree* tree = PlaceTree(pc->object().position() + Vec3(0, 0, 0.8f));
+    engine.RunFrame(0.02f);
+    ev->IsCanAtk = false;  // no swing lands
+    tree->isTimer = false;
+    tree->isCanCuted = false;
+    reach->isAtk = true;
+    reach->timer = 0;
+    pc->currentTree = tree;
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_EQ(pc->currentTree.get(), nullptr);
+    EXPECT_FALSE(reach->isAtk);
+}
+
+TEST_F(LumberTest, WalkingOutOfReachClearsTheTreeAtOnceTheAxeStaysOutAWhile) {
+    Tree* tree = PlaceTree(pc->object().position() + Vec3(0, 0, 0.8f));
+    engine.RunSeconds(0.6f, 0.02f);
+    Joystick(0);
+    engine.RunSeconds(0.1f, 0.02f);
+    ASSERT_EQ(pc->currentTree.get(), tree);
+    pc->object().SetPosition(pc->object().position() + Vec3(0, 0, -3));
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(pc->currentTree.get(), nullptr);
+    EXPECT_TRUE(pc->atkAxe->activeSelf());
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_FALSE(pc->atkAxe->activeSelf());
+}
+
+TEST_F(LumberTest, ReportingNoTreeWithoutACurrentTreeStartsNothing) {
+    pc->FellingTree(nullptr);
+    engine.RunFrames(3, 0.02f);
+    EXPECT_FALSE(anim->IsInState("Atk"));
+    EXPECT_FALSE(pc->atkAxe->activeSelf());
+}
+
+TEST_F(LumberTest, TreesInReachAreIgnoredWhileClimbingOrAfterTheEnd) {
+    for (int which = 0; which < 2; ++which) {
+        (which == 0 ? pc->isStopOperate : pc->isOver) = true;
+        Tree* tree = PlaceTree(pc->object().position() + Vec3(0, 0, 0.8f));
+        engine.RunSeconds(1.0f, 0.02f);
+        EXPECT_EQ(pc->currentTree.get(), nullptr);
+        EXPECT_EQ(tree->trunkCount, 3);
+        pc->isStopOperate = pc->isOver = false;
+        tree->object().SetActive(false);
+    }
+}
+
+// ---------------------------------------------------------------- damage, lock and escapes
+
+TEST_F(LumberTest, ABiteKillsHimMovesTheCameraInAndReportsFailure33SecondsLater) {
+    LogCapture log;
+    Joystick(0);
+    Vec3 me = pc->object().position();
+    Vec3 expected = me + cam->forward() * -5.0f;
+    pc->Hit(0);
+    EXPECT_TRUE(pc->isDie);
+    EXPECT_TRUE(pc->isOver);
+    EXPECT_TRUE(pc->bloodFx->activeSelf());
+    Vec3 camAt = cam->position();
+    engine.RunSeconds(0.98f, 0.02f);
+    EXPECT_EQ(cam->position(), camAt);  // 1 s delay
+    engine.RunSeconds(0.9f, 0.02f);
+    EXPECT_LT(glm::length(cam->position() - expected), 1e-3f);
+    EXPECT_TRUE(pc->isCorpse);  // the death clip has ended
+    EXPECT_EQ(spy->entered["Die"], 1);
+    // The joystick no longer moves him.
+    Joystick(1);
+    engine.RunSeconds(0.3f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - me), 0.05f);
+    EXPECT_TRUE(pc->IsInvoking("ShowReuslt"));
+    engine.RunSeconds(1.5f, 0.02f);
+    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));
+    // A second bite changes nothing.
+    pc->Hit(0);
+    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));
+}
+
+TEST_F(LumberTest, TheFirstLockBacksTheCameraAwayAndTheLastReleaseBringsItBack) {
+    pc->GameStart();
+    Joystick(0);
+    Vec3 start = cam->position();
+    Vec3 fwd = cam->forward();
+    pc->BeLock();
+    pc->BeLock();
+    EXPECT_EQ(pc->lockEnemyCount, 2);
+    engine.RunSeconds(1.6f, 0.02f);
+    float moved = glm::dot(cam->position() - start, fwd);
+    EXPECT_NEAR(moved, -3.5f, 0.08f);  // once, not twice
+    EXPECT_LT(glm::length(pc->object().position() - cam->position() - pc->CameraOffset), 1e-4f);
+    pc->RelaseLock();
+    engine.RunSeconds(1.6f, 0.02f);
+    EXPECT_NEAR(glm::dot(cam->position() - start, fwd), -3.5f, 0.08f);
+    pc->RelaseLock();
+    engine.RunSeconds(1.6f, 0.02f);
+    EXPECT_NEAR(glm::dot(cam->position() - start, fwd), 0.0f, 0.16f);
+    EXPECT_EQ(pc->lockEnemyCount, 0);
+}
+
+TEST_F(LumberTest, ALadderClimbCarriesHimUpIgnoringTheJoystickThenHeIdlesAtTheTop) {
+    Joystick(1, {1, 0});
+    Vec3 me = pc->object().position();
+    Vec3 foot = me + Vec3(0, 0, 1);
+    Vec3 top = foot + Vec3(0, 2, 0.5f);
+    SceneObject* deck = NewObject("Deck");
+    deck->SetPosition(top + Vec3(0, -0.5f, 0));
+    deck->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
+    pc->ClimbLadder(foot, Vec3(0, 180, 0), top);
+    EXPECT_TRUE(pc->isStopOperate);
+    EXPECT_EQ(pc->status, PlayerStatus::Climb);
+    EXPECT_GT(glm::dot(pc->object().forward(), Vec3(0, 0, -1)), 0.9999f);
+    engine.RunSeconds(0.28f, 0.02f);
+    EXPECT_LT(glm::length(pc->object().position() - me), 0.01f);  // 0.3 s delay
+    engine.RunSeconds(0.22f, 0.02f);                              // 1 m at 5 m/s
+    EXPECT_LT(glm::length(pc->object().position() - foot), 0.01f);
+    float climb = glm::length(top - foot) / 0.8f;  // at 0.8 m/s
+    engine.RunSeconds(climb - 0.06f, 0.02f);
+    EXPECT_TRUE(pc->isStopOperate);
+    Joystick(0);  // so that he stands where the climb leaves him
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_FALSE(pc->isStopOperate);
+    EXPECT_EQ(pc->status, PlayerStatus::Idle);
+    EXPECT_LT(glm::length(pc->object().position() - top), 0.02f);
+    EXPECT_EQ(spy->entered["Climb"], 1);
+}
+
+TEST_F(LumberTest, RowingAwayEndsTheLevelAndReportsSuccessThreeSecondsLater) {
+    pc->InitValue(10);
+    pc->AddWood(nullptr);
+    Joystick(0);
+    SceneObject* from = NewObject("EscapeStart");
+    from->SetPosition({10, 0, 5});
+    SceneObject* to = NewObject("EscapeEnd");
+    to->SetPosition({10, 0, 15});
+    pc->RowingEscape(from, to);
+    EXPECT_TRUE(pc->isOver);
+    EXPECT_EQ(gm->gp, GamePhase::GameOver);
+    EXPECT_TRUE(pc->ship->activeSelf());
+    EXPECT_TRUE(pc->oar->activeSelf());
+    EXPECT_FALSE(pc->collectWood->activeSelf());
+    EXPECT_EQ(pc->woodList.size(), 1u);
+    EXPECT_EQ(pc->woodCount, 1);
+    EXPECT_LT(glm::length(pc->object().position() - from->position()), 1e-4f);
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_LT(glm::length(cam->position() - Vec3(10, 6.3f, 0.3f)), 1e-3f);
+    engine.RunSeconds(2.3f, 0.02f);
+    // 10 m at 0.8 m/s: 12.5 s with the default ease-out.
+    float t = 2.9f / 12.5f;
+    EXPECT_NEAR(pc->object().position().z, 5 + 10 * (1 - (1 - t) * (1 - t)), 0.05f);
+    EXPECT_NEAR(Yaw(pc->object()), 0.0f, 0.5f);
+    EXPECT_TRUE(pc->IsInvoking("ShowReuslt"));
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));
+    EXPECT_EQ(spy->entered["Row"], 1);
+}
+
+TEST_F(LumberTest, TheReportPartCountsCollectedAndCarriedWood) {
+    pc->InitValue(12);
+    for (int i = 0; i < 3; ++i) pc->AddWood(nullptr);
+    pc->ReduceWood(NewObject("Ship"));
+    JsonValue r = pc->ReportPart();
+    EXPECT_EQ(r["woodCount"], 3);
+    EXPECT_EQ(r["carried"], 2);
+    EXPECT_EQ(r["needWood"], 12);
+    EXPECT_EQ(r["isDie"], false);
+    EXPECT_EQ(r["position"].size(), 3u);
+}
+
+}  // namespace
+}  // namespace lumber
