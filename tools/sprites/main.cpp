@@ -1,4 +1,4 @@
-// Draws the interface's pictures (coin, switch, gear, log) as PNG files into data/Sprites.
+// Draws the interface's pictures (coin, switch, gear, log, need-wood badge) as PNG files into data/Sprites.
 // Shapes are signed distance fields, so edges are smooth at any size they are drawn.
 //
 //   axe_sprites [--out DIR]
@@ -117,6 +117,16 @@ void Log(const std::string& dir) {
     c.Save(dir + "/Log.png");
 }
 
+// The need-wood badge over the lumberjack's head, and its golden look once the need is nearly met.
+void NeedWood(const std::string& dir, bool full) {
+    Canvas c(260, 112);
+    c.Fill([](float x, float y) { return RoundRect(x, y, 130, 60, 124, 50, 26); }, Hex(0x000000, 0.25f));
+    c.Fill([](float x, float y) { return RoundRect(x, y, 130, 56, 124, 50, 26); }, full ? Hex(0xffd23f) : Hex(0x5a3a22, 0.9f));
+    c.Fill([](float x, float y) { return std::abs(RoundRect(x, y, 130, 56, 118, 44, 21)) - 2; },
+           full ? Hex(0xfff1a8) : Hex(0x8b5a2b));
+    c.Save(dir + (full ? "/NeedWoodFull.png" : "/NeedWood.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +145,8 @@ int main(int argc, char** argv) {
     Switch(dir, false);
     Gear(dir);
     Log(dir);
+    NeedWood(dir, false);
+    NeedWood(dir, true);
     std::printf("sprites written to %s\n", dir.c_str());
     return 0;
 }

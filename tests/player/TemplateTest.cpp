@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "flow/DataCenter.h"
+#include "flow/G.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "flow/LevelControl.h"
+#include "flow/ObjectPoolManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Template.h"
+#include "player/PlayerAnimationEvent.h"
+#include "player/PlayerControl.h"
+#include "trees/Tree.h"
+#include "trees/TreeSpawner.h"
+#include "trees/Wood.h"
+
+using namespace platform;
+
+namespace {
+
+// The game's own templates, read from data/ and played on a small scene.
+class GameTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ObjectPoolManager::instance().Destroy();
+        G::dc() = DataCenter{};
+        Resources::ClearCache();
+        SceneObject* cam = NewObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->SetPosition(GameManager::kPlayCameraPosition);
+        cam->SetEulerAngles(GameManager::kPlayCameraEuler);
+        gm = NewObject("GameManager")->AddComponent<GameManager>();
+        gm->SetEnabled(false);
+        scene = NewObject("GameScene")->AddComponent<GameScene>();
+    }
+    void TearDown() override { Resources::ClearCache(); }
+    Engine engine;
+    GameManager* gm = nullptr;
+    GameScene* scene = nullptr;
+};
+
+TEST_F(GameTemplates, EveryLevelLoadsWithItsLumberjackTreesAndNeed) {
+    LogCapture log;
+    int needs[] = {10, 14, 18, 22, 26};
+    for (int n = 1; n <= 5; ++n) {
+        scene->CreateScene(n);
+        ASSERT_TRUE(scene->level) << n;
+        LevelControl& level = *scene->level;
+        EXPECT_EQ(level.needWood, needs[n - 1]);
+        ASSERT_TRUE(level.player) << n;
+        EXPECT_EQ(level.player->needWood, needs[n - 1]);
+        EXPECT_TRUE(level.player->object().CompareTag("Player"));
+        EXPECT_NEAR(level.player->object().position().x, 6.4f, 1e-4f);
+        auto spawners = level.object().GetComponentsInChildren<TreeSpawner>();
+        EXPECT_GE(spawners.size(), 2u) << n;
+        for (TreeSpawner* s : spawners) {
+            EXPECT_EQ(static_cast<int>(s->treeList.size()), s->treeCount);
+            for (auto& t : s->treeList) EXPECT_EQ(t->parent(), &s->object());
+        }
+        for (Tree* t : level.object().GetComponentsInChildren<Tree>()) {
+            EXPECT_EQ(t->poolName, "TreePool_" + EnumName(t->type));
+            EXPECT_TRUE(t->object().CompareTag("Tree"));
+        }
+        Destroy(&level.object());
+        engine.RunFrame(0.02f);
+    }
+    for (const std::string& l : log.lines()) EXPECT_EQ(l.find("error"), std::string::npos) << l;
+}
+
+TEST_F(GameTemplates, TheLumberjackHasTheNamedPartsHisCodeLooksFor) {
+    scene->CreateScene(1);
+    PlayerControl& pc = *scene->level->player;
+    SceneObject& root = pc.object();
+    ASSERT_TRUE(root.FindChild("PlayerBody"));
+    EXPECT_TRUE(root.FindChild("PlayerBody")->GetComponent<Collider>());
+    ASSERT_TRUE(root.FindChild("AtkArea"));
+    EXPECT_TRUE(root.FindChild("AtkArea")->GetComponent<Collider>()->isTrigger());
+    EXPECT_TRUE(root.GetComponent<Collider>()->isTrigger());
+    EXPECT_TRUE(root.GetComponent<Rigidbody>()->freezeRotation().y);
+    for (const Ref<SceneObject>* link : {&pc.collectWood, &pc.needWoodCanvas, &pc.bloodFx, &pc.atkAxe, &pc.normalAxe, &pc.ship,
+                                         &pc.oar, &pc.woodFlyPos, &pc.modle, &pc.numbers})
+        EXPECT_TRUE(*link);
+    EXPECT_TRUE(pc.m_animator && pc.animationEvent && pc.bgImg && pc.needWoodText && pc.change && pc.bodywood);
+    EXPECT_EQ(pc.needWoodText->text, "7/20");
+    // The stacked piece carries Wood but nothing its pick-up trigger could report.
+    SceneObject* piece = pc.bodywood->Instantiate(nullptr);
+    EXPECT_TRUE(piece->GetComponent<Wood>());
+    EXPECT_TRUE(piece->GetComponentsInChildren<Collider>(true).empty());
+    engine.RunFrame(0.02f);
+    EXPECT_FALSE(pc.atkAxe->activeSelf());
+    EXPECT_FALSE(pc.ship->activeSelf());
+}
+
+TEST_F(GameTemplates, TheLumberjackChopsARealTreeDownAndStacksItsWood) {
+    LogCapture log;
+    scene->CreateScene(1);
+    PlayerControl& pc = *scene->level->player;
+    // The first tree ahead stands 1.8 m away: a short push brings it into reach.
+    gm->gp = GamePhase::Play;
+    gm->m_fRockerValue = 1;
+    gm->m_vRockerDirection = {0, 1};
+    engine.RunSeconds(0.5f, 1 / 60.0f);
+    gm->m_fRockerValue = 0;
+    gm->m_vRockerDirection = {0, 0};
+    Tree* tree = pc.currentTree.get();
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(pc.atkAxe->activeSelf());
+    EXPECT_EQ(pc.m_animator->state(), "Atk");
+    int sections = static_cast<int>(tree->trunkList.size());
+    float crown = tree->leaf->position().y;
+    engine.RunSeconds(0.6f, 1 / 60.0f);
+    EXPECT_LT(tree->trunkCount, sections);
+    EXPECT_LT(tree->leaf->position().y, crown - 0.2f);  // the crown came down a section
+    engine.RunSeconds(0.5f * sections + 1.5f, 1 / 60.0f);
+    EXPECT_FALSE(tree->object().activeSelf());  // felled and back in its pool
+    EXPECT_GE(pc.woodCount, sections);
+    EXPECT_EQ(static_cast<int>(pc.woodList.size()), pc.woodCount);
+    for (const std::string& l : log.lines()) EXPECT_EQ(l.find("error"), std::string::npos) << l;
+}
+
+}  // namespace
