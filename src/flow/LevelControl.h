@@ -1,18 +1,21 @@
-// On the root of every level layout: hands the level's wood target to the actors of the layout and
-// starts them when the start sequence ends.
+// On the root of every level layout: hands the level's wood target to the lumberjack and the ship of
+// the layout and starts them (and the ladder, if the layout has one) when the start sequence ends.
 #pragma once
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 
 class PlayerControl;
+class TargetShip;
+class Ladder;
 
 class LevelControl : public platform::Behaviour {
 public:
     // Wood pieces the ship needs in this layout.
     int needWood = 0;
-    // The layout's lumberjack, found on create.
+    platform::Ref<TargetShip> target;
     platform::Ref<PlayerControl> player;
+    platform::Ref<Ladder> ladder;  // none in layouts without a ladder
 
     static void Declare(platform::Fields<LevelControl>& f) {
         f.Field("needWood", &LevelControl::needWood).Method("GameStart", &LevelControl::GameStart);

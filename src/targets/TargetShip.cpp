@@ -1,0 +1,122 @@
+#include "targets/TargetShip.h"
+
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/World.h"
+#include "player/PlayerControl.h"
+#include "ui/AudioManager.h"
+
+using namespace platform;
+
+AXE_COMPONENT(TargetShip);
+
+void TargetShip::Declare(Fields<TargetShip>& f) {
+    f.Field("canvas", &TargetShip::canvas)
+        .Field("ship", &TargetShip::ship)
+        .Field("woodText", &TargetShip::woodText)
+        .Field("targetFx", &TargetShip::targetFx)
+        .Field("upgradeFx", &TargetShip::upgradeFx)
+        .Field("loadctionFx", &TargetShip::loadctionFx)
+        .Field("escapeStarPos", &TargetShip::escapeStarPos)
+        .Field("escapeEndPos", &TargetShip::escapeEndPos)
+        .Field("needWood", &TargetShip::needWood);
+}
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
+
+void TargetShip::OnFirstFrame() {
+    if (SceneObject* p = FindWithTag("Player")) player = p->GetComponent<PlayerControl>();
+    currentWood = 0;
+    addWoodTimer = 0;
+    addWoodSpeed = 20;
+    soundTimer = 0;
+    soundDuration = 0.3f;
+    InitShip();
+    isOver = false;
+    Show(targetFx, false);
+    Show(canvas, false);
+    Show(loadctionFx, false);
+    for (auto& fx : upgradeFx) Show(fx, false);
+}
+
+void TargetShip::InitShip() {
+    upgradeCount = ship ? static_cast<int>(ship->childCount()) : 0;
+    currnetUpgrade = 0;
+    partValue = upgradeCount > 1 ? needWood / (upgradeCount - 1) : 0;
+    if (ship)
+        for (SceneObject* stage : ship->children()) stage->SetActive(false);
+    UpgradeShip();
+}
+
+void TargetShip::UpgradeShip() {
+    if (currnetUpgrade >= upgradeCount) return;
+    ship->child(static_cast<size_t>(currnetUpgrade))->SetActive(true);
+    currnetUpgrade += 1;
+    upgradeEdge = currnetUpgrade == upgradeCount - 1 ? needWood : partValue * currnetUpgrade;
+}
+
+void TargetShip::GameStart() {
+    if (woodText) woodText->SetText(std::to_string(needWood - currentWood));
+    Show(canvas, true);
+}
+
+void TargetShip::OnTriggerStay(Collider& other) {
+    if (other.object().name() == "PlayerBody") AddWood();
+}
+
+void TargetShip::AddWood() {
+    if (isOver) return;
+    addWoodTimer += Time::fixedDelta();
+    if (addWoodTimer > 1 / addWoodSpeed) {
+        addWoodTimer = 0;
+        if (player && player->ReduceWood(&object()) && needWood >= 1) {
+            currentWood += 1;
+            if (woodText) woodText->SetText(std::to_string(needWood - currentWood));
+            if (currentWood >= upgradeEdge) {
+                UpgradeShip();
+                if (upgradeFx.size() >= 2) {
+                    Ref<SceneObject> fx = upgradeFx[static_cast<size_t>(currnetUpgrade % 2)];
+                    Show(fx, true);
+                    if (fx) StartRoutine(HideCurrentUpgradeFx(fx, 0.8f));
+                }
+            }
+            if (!isSoundPlaying) {
+                isSoundPlaying = true;
+                if (AudioManager::instance) AudioManager::instance->HandIn();
+            }
+        }
+    }
+    if (isSoundPlaying) {
+        soundTimer += Time::fixedDelta();
+        if (soundTimer > soundDuration) {
+            soundTimer = 0;
+            isSoundPlaying = false;
+        }
+    }
+    if (needWood == currentWood) {
+        isOver = true;
+        Invoke("GameSuccess", &TargetShip::GameSuccess, 0.5f);
+    }
+}
+
+Routine TargetShip::HideCurrentUpgradeFx(Ref<SceneObject> fx, float delay) {
+    co_await Seconds(delay);
+    if (fx) fx->SetActive(false);
+}
+
+void TargetShip::HideCanvas() {
+    Show(canvas, false);
+    Show(loadctionFx, false);
+}
+
+void TargetShip::GameSuccess() {
+    HideCanvas();
+    Show(targetFx, true);
+    Show(ship, false);
+    if (player) player->RowingEscape(escapeStarPos.get(), escapeEndPos.get());
+}
