@@ -229,6 +229,7 @@ int RunApp(const std::vector<std::string>& args) {
         Engine::Options eo;
         eo.seed = o.seed;
         eo.headless = !display;
+        eo.silent = !o.screenshot.empty();
         Engine engine(eo);
 
         std::vector<std::unique_ptr<AppModule>> modules;

@@ -52,6 +52,7 @@ public:
         float maxFrameDelta = 0.333f;  // longer frames are cut to this
         uint64_t seed = 1;            // seeds Random::Global
         bool headless = true;         // no window, no GPU
+        bool silent = false;          // no sound device (headless runs and screenshots are silent)
     };
 
     Engine();

@@ -13,7 +13,7 @@ AudioOutput AudioSystem::output() { return g_output; }
 AudioSystem::AudioSystem(Engine& engine) {
     std::unique_ptr<AudioBackend> backend;
     const bool wantDevice =
-        g_output == AudioOutput::Device || (g_output == AudioOutput::Auto && !engine.options().headless);
+        g_output == AudioOutput::Device || (g_output == AudioOutput::Auto && !engine.options().headless && !engine.options().silent);
     if (wantDevice) {
         std::string error;
         backend = MakeOpenAlBackend(kVoices, error);
