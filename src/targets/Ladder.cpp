@@ -1,5 +1,6 @@
 #include "targets/Ladder.h"
 
+#include "flow/GameReport.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -9,6 +10,22 @@
 using namespace platform;
 
 AXE_COMPONENT(Ladder);
+
+namespace {
+// The report's "ladder" part: the first ladder of the level, or null.
+const bool kReportPart = [] {
+    GameReport::AddPart("ladder", []() -> JsonValue {
+        Ladder* t = World::HasCurrent() ? World::Current().FindComponent<Ladder>() : nullptr;
+        if (!t) return JsonValue(nullptr);
+        JsonValue j = JsonValue::object();
+        j["needWood"] = t->needWood;
+        j["currentWood"] = t->currentWood;
+        j["complete"] = t->isOver;
+        return j;
+    });
+    return true;
+}();
+}  // namespace
 
 void Ladder::Declare(Fields<Ladder>& f) {
     f.Field("needWood", &Ladder::needWood)

@@ -1,5 +1,6 @@
 #include "targets/TargetShip.h"
 
+#include "flow/GameReport.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -10,6 +11,22 @@
 using namespace platform;
 
 AXE_COMPONENT(TargetShip);
+
+namespace {
+// The report's "ship" part: the first ship of the level, or null.
+const bool kReportPart = [] {
+    GameReport::AddPart("ship", []() -> JsonValue {
+        TargetShip* t = World::HasCurrent() ? World::Current().FindComponent<TargetShip>() : nullptr;
+        if (!t) return JsonValue(nullptr);
+        JsonValue j = JsonValue::object();
+        j["needWood"] = t->needWood;
+        j["currentWood"] = t->currentWood;
+        j["complete"] = t->isOver;
+        return j;
+    });
+    return true;
+}();
+}  // namespace
 
 void TargetShip::Declare(Fields<TargetShip>& f) {
     f.Field("canvas", &TargetShip::canvas)

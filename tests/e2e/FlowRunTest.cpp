@@ -76,3 +76,23 @@ TEST(FlowRun, BadCommandLinesAreClearErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlowRun, AutoplayWinsTheFirstLevelAndMovesOn) {
+    auto dir = e2e::FreshDir("autoplay");
+    auto r = RunGame("--headless --autoplay --seconds 25 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string events = ReadFile(dir / "analytics.jsonl");
+    EXPECT_NE(events.find("{\"event\": \"level_completed\", \"level\": 1,"), std::string::npos) << events;
+    EXPECT_NE(events.find("{\"event\": \"level_started\", \"level\": 2,"), std::string::npos) << events;
+    auto prefs = ReadJson(dir / "prefs.json");
+    EXPECT_GE(prefs["Level"].get<int>(), 2);
+    // The reward (50 to 99 coins) was paid and saved before the next level began.
+    auto report = ReadJson(dir / "r.json");
+    EXPECT_GE(report["level"].get<int>(), 2);
+    EXPECT_GE(report["money"].get<int>(), 50);
+    EXPECT_NE(prefs["data_center"].get<std::string>().find("\"Money\""), std::string::npos);
+}
+
+}  // namespace
