@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "VecExpect.h"
+
 #include "platform/core/Math.h"
 
 using namespace platform;
 
 namespace {
 
-void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Space, YawNinetyTurnsForwardIntoRight) {
     ExpectVec(math::FromEuler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "VecExpect.h"
+
 #include "platform/app/Engine.h"
 
 using namespace platform;
 
 namespace {
 
-void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class Marker : public Behaviour {};
 class OtherMarker : public Behaviour {};

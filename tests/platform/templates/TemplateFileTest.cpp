@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "VecExpect.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,11 +104,6 @@ AXE_COMPONENT(PartBody);
 AXE_COMPONENT(TestTree);
 AXE_COMPONENT(TestSpawner);
 
-void ExpectVec(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 // Points the resource folder somewhere for one test and back afterwards.
 class ResourceRoot {

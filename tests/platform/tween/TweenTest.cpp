@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "VecExpect.h"
+
 #include "platform/app/Engine.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -7,11 +9,6 @@ using namespace platform;
 
 namespace {
 
-void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Easing, EveryFamilyStartsAtZeroEndsAtOneAndHasItsShape) {
     struct Case {
@@ -44,14 +41,14 @@ struct TweenFixture : ::testing::Test {
 TEST_F(TweenFixture, MoveFollowsItsEasingAndEndsExactlyOnTarget) {
     tween::Move(o, {10, 0, 0}, 1).SetEase(Ease::Linear);
     engine.RunFrames(5, 0.1f);
-    ExpectVec(o->position(), {5, 0, 0});
+    ExpectVec(o->position(), {5, 0, 0}, 1e-3f);
     engine.RunFrames(10, 0.1f);
     EXPECT_EQ(o->position(), Vec3(10, 0, 0));
     // The default curve is quadratic ease-out: 75% of the way at half time.
     SceneObject* q = NewObject("q");
     tween::Move(q, {0, 4, 0}, 1);
     engine.RunFrames(5, 0.1f);
-    ExpectVec(q->position(), {0, 3, 0});
+    ExpectVec(q->position(), {0, 3, 0}, 1e-3f);
 }
 
 TEST_F(TweenFixture, DelaySpeedAndCallbacks) {
@@ -59,9 +56,9 @@ TEST_F(TweenFixture, DelaySpeedAndCallbacks) {
     o->SetPosition({0, 0, 0});
     tween::Move(o, {4, 0, 0}, 2).SetSpeedBased().SetEase(Ease::Linear).SetDelay(0.5f).OnComplete([&] { ++done; });
     engine.RunFrames(5, 0.1f);  // 0.5 s: the delay has just passed
-    ExpectVec(o->position(), {0, 0, 0});
+    ExpectVec(o->position(), {0, 0, 0}, 1e-3f);
     engine.RunFrames(10, 0.1f);  // 1 s of moving at 2 m/s
-    ExpectVec(o->position(), {2, 0, 0});
+    ExpectVec(o->position(), {2, 0, 0}, 1e-3f);
     EXPECT_EQ(done, 0);
     engine.RunFrames(11, 0.1f);
     EXPECT_EQ(done, 1);
@@ -89,9 +86,9 @@ TEST_F(TweenFixture, LookAtAndLocalRotateAndScale) {
     tween::LocalRotate(c, {0, 0, -90}, 0.2f, true);
     tween::Scale(c, {2, 2, 2}, 0.2f);
     engine.RunFrames(3, 0.1f);
-    ExpectVec(o->forward(), {1, 0, 0});
+    ExpectVec(o->forward(), {1, 0, 0}, 1e-3f);
     ExpectVec(c->localEulerAngles(), {0, 0, 270}, 0.05f);
-    ExpectVec(c->localScale(), {2, 2, 2});
+    ExpectVec(c->localScale(), {2, 2, 2}, 1e-3f);
 }
 
 TEST_F(TweenFixture, SequenceAppendsAndJoins) {
@@ -102,11 +99,11 @@ TEST_F(TweenFixture, SequenceAppendsAndJoins) {
     seq.Append(tween::MoveY(o, 3, 0.5f).OnComplete([&] { order.push_back("rise"); }));
     seq.OnComplete([&] { order.push_back("all"); });
     engine.RunFrames(5, 0.1f);
-    ExpectVec(o->position(), {1, 0, 0});
+    ExpectVec(o->position(), {1, 0, 0}, 1e-3f);
     EXPECT_NEAR(o->eulerAngles().y, 90, 0.05f);
     EXPECT_EQ(order, (std::vector<std::string>{"move", "turn"}));
     engine.RunFrames(6, 0.1f);
-    ExpectVec(o->position(), {1, 3, 0});
+    ExpectVec(o->position(), {1, 3, 0}, 1e-3f);
     EXPECT_EQ(order, (std::vector<std::string>{"move", "turn", "rise", "all"}));
 }
 
@@ -116,15 +113,15 @@ TEST_F(TweenFixture, CompleteNowRunsCallbacksAndKillRemovesSilently) {
     tween::LocalMove(o, {0, 5, 0}, 1).SetDelay(3).OnComplete([&] { ++done; });
     EXPECT_EQ(tween::Complete(o), 2);
     EXPECT_EQ(done, 2);
-    ExpectVec(o->localScale(), {0, 0, 0});
-    ExpectVec(o->localPosition(), {0, 5, 0});
+    ExpectVec(o->localScale(), {0, 0, 0}, 1e-3f);
+    ExpectVec(o->localPosition(), {0, 5, 0}, 1e-3f);
     EXPECT_EQ(engine.tweens().Count(o), 0);
 
     tween::Move(o, {9, 9, 9}, 1).OnComplete([&] { ++done; });
     EXPECT_EQ(tween::Kill(o), 1);
     engine.RunFrames(20, 0.1f);
     EXPECT_EQ(done, 2);
-    ExpectVec(o->position(), {0, 5, 0});
+    ExpectVec(o->position(), {0, 5, 0}, 1e-3f);
 }
 
 TEST_F(TweenFixture, ATweenWhoseObjectIsDestroyedEndsSilently) {
