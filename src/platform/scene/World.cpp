@@ -266,22 +266,24 @@ void World::UnloadScene(Scene* scene) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    SceneBuild build;
+    if (auto it = builders_.find(name); it != builders_.end()) {
+        build = it->second;
+    } else if (loader_) {
+        build = loader_(name);
+    } else {
+        log::Error("scene '", name, "' is unknown: no builder and no scene loader");
+    }
+    // The loader has said why; the current scene simply stays.
+    if (!build) return false;
     UnloadScene(active_);
     Compact();
     activeOwned_ = std::make_unique<Scene>();
     activeOwned_->name_ = name;
     active_ = activeOwned_.get();
-    bool ok = true;
-    if (auto it = builders_.find(name); it != builders_.end()) {
-        it->second(*this);
-    } else if (loader_) {
-        ok = loader_(*this, name);
-    } else {
-        log::Error("scene '", name, "' is unknown: no builder and no scene loader");
-        ok = false;
-    }
+    build(*this);
     for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneLoaded(*active_);
-    return ok;
+    return true;
 }
 
 // ---------------------------------------------------------------- frame phases

@@ -94,15 +94,18 @@ public:
     // those kept with DontDestroyOnLoad.
     void LoadScene(std::string name);
     bool sceneLoadPending() const { return !pendingLoad_.empty(); }
-    // Builds a scene by name into the new, empty active scene; returns false (and logs) on failure.
-    using SceneLoader = std::function<bool(World&, const std::string& name)>;
+    // Finds and reads a scene by name and returns what builds it into the new, empty active scene,
+    // or nothing (after logging why) when there is no such scene or it cannot be read. The current
+    // scene is unloaded only once the next one is ready, so a failed load leaves the game as it was.
+    using SceneBuild = std::function<void(World&)>;
+    using SceneLoader = std::function<SceneBuild(const std::string& name)>;
     void SetSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
     // Scenes made by code (tests, tools); looked up before the loader.
     void RegisterSceneBuilder(std::string name, std::function<void(World&)> build);
     // Keeps a top-level object (and its tree) alive across scene loads.
     void DontDestroyOnLoad(SceneObject* object);
     // Makes `name` the active scene now, destroying the current one at once. For tests and start-up
-    // only: never call it from inside a frame.
+    // only: never call it from inside a frame. False (the current scene stays) when it cannot load.
     bool LoadSceneNow(const std::string& name);
 
     // --- frame phases ---

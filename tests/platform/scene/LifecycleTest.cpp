@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
 
@@ -220,6 +221,17 @@ TEST_F(LifecycleTest, SceneLoadReplacesObjectsButKeepsPersistentOnes) {
     EXPECT_NE(FindObject("keep"), nullptr);
     EXPECT_NE(FindObject("fresh"), nullptr);
     EXPECT_EQ(FindObject("old"), nullptr);
+}
+
+TEST_F(LifecycleTest, AnUnknownSceneLeavesTheCurrentOneAsItWas) {
+    engine.world().RegisterSceneBuilder("Here", [this](World&) { Make("resident"); });
+    ASSERT_TRUE(engine.world().LoadSceneNow("Here"));
+    engine.world().SetSceneLoader([](const std::string&) -> World::SceneBuild { return nullptr; });
+    engine.world().LoadScene("ShopScene");
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(engine.world().activeSceneName(), "Here");
+    EXPECT_NE(FindObject("resident"), nullptr);
+    EXPECT_FALSE(engine.world().LoadSceneNow("ShopScene"));
 }
 
 TEST_F(LifecycleTest, SingletonRefClearsWhenItsObjectDies) {

@@ -284,12 +284,12 @@ TEST(TemplateFiles, ScenesLoadByNameFromFilesAtTheEndOfTheFrame) {
     EXPECT_TRUE(FindWithTag("Finish"));
     EXPECT_FALSE(FindObject("Holder"));
 
-    // A scene without a file: logged once, the new scene stays empty, the world goes on.
+    // A scene without a file: logged once, the current scene stays as it was, the world goes on.
     log.Clear();
     engine.world().LoadScene("Missing");
     engine.RunFrame(0.02f);
-    EXPECT_EQ(engine.world().activeSceneName(), "Missing");
-    EXPECT_TRUE(engine.world().activeScene().roots().empty());
+    EXPECT_EQ(engine.world().activeSceneName(), "Other");
+    EXPECT_TRUE(FindWithTag("Finish"));
     EXPECT_EQ(log.Count("Scenes/Missing.json: no such file"), 1);
     EXPECT_FALSE(engine.world().LoadSceneNow("../Level/Level1"));
     EXPECT_TRUE(log.Contains("leaves the data folder"));
@@ -451,7 +451,7 @@ TEST_F(BrokenData, ScenesReportTheirErrorsTooAndStayEmpty) {
         Write("Scenes/Broken.json", c.text);
         LogCapture log;
         EXPECT_FALSE(engine.world().LoadSceneNow("Broken")) << c.text;
-        EXPECT_TRUE(engine.world().activeScene().roots().empty());
+        EXPECT_TRUE(engine.world().activeScene().roots().empty());  // the empty first scene stays
         ASSERT_EQ(log.lines().size(), 1u) << c.text;
         EXPECT_NE(log.lines()[0].find("Scenes/Broken.json: "), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.error), std::string::npos) << c.text << "\n  gave: " << log.lines()[0];

@@ -37,12 +37,13 @@ std::vector<SceneObject*> SceneFile::Build(World& world) const {
 std::string SceneResourcePath(std::string_view sceneName) { return "Scenes/" + std::string(sceneName); }
 
 void InstallSceneFiles(World& world) {
-    world.SetSceneLoader([](World& w, const std::string& name) {
+    world.SetSceneLoader([](const std::string& name) -> World::SceneBuild {
         auto scene = Resources::Load<SceneFile>(SceneResourcePath(name));
-        if (!scene) return false;
-        log::Info("loading scene \"", name, "\" from ", scene->file());
-        scene->Build(w);
-        return true;
+        if (!scene) return nullptr;
+        return [scene, name](World& w) {
+            log::Info("loading scene \"", name, "\" from ", scene->file());
+            scene->Build(w);
+        };
     });
 }
 
