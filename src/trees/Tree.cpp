@@ -127,7 +127,8 @@ void Tree::CreateWood() {
         float rad = theta * math::kPi / 180.0f;
         Vec3 p{base.x + woodRadius * std::cos(rad), base.y + 0.4f, base.z + woodRadius * std::sin(rad)};
         SceneObject* piece = ObjectPoolManager::instance().GetGameObject(woodPoolName, p, Vec3(0, -theta, 0), 0);
-        // The angle grows by less than 60 each time from at least 120, so the sum stays positive.
+        // With the lumberjack due west theta starts a little below 0; the remainder then stays
+        // negative, which the placement and the rotation take as the same direction.
         theta = std::fmod(theta + static_cast<float>(s), 360.0f);
         if (!piece) continue;
         piece->SetActive(true);
