@@ -76,9 +76,9 @@ void DataCenter::Load() {
     if (!problems.empty()) {
         // Some entries were unsound: an amount held in memory is kept for every key the saved text
         // does not soundly give, rather than lost or replaced by a bad value.
-        for (const auto& [key, held] : items)
-            if (std::none_of(fresh.begin(), fresh.end(), [&](const auto& p) { return p.first == key; }))
-                fresh.emplace_back(key, held);
+        for (const auto& item : items)
+            if (std::none_of(fresh.begin(), fresh.end(), [&](const auto& p) { return p.first == item.first; }))
+                fresh.push_back(item);
     }
     items = std::move(fresh);
 }
