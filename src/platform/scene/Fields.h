@@ -13,7 +13,7 @@
 //   AXE_COMPONENT(PlayerControl);   // in the .cpp
 //
 // Supported member types: int, float, bool, std::string, enums with EnumInfo, Vec2, Vec3, Vec4,
-// Color, Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one
+// Color, LayerSet (physics layers by name), Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one
 // with a static kResourceKind), MethodArg (a JSON null, bool, number or string), records (plain
 // structs that declare their own members, see RecordFields), and std::vector of any of these.
 //
@@ -27,6 +27,7 @@
 //   };
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -71,8 +72,16 @@ bool EnumFromName(std::string_view name, E& out) {
     return false;
 }
 
+// A set of physics layers (bit n = layer n, as platform/physics/Layers.h counts them). Data writes
+// it as an array of layer names, ["Tree", "Obstacle"]; an unknown name is a load error.
+struct LayerSet {
+    uint32_t mask = 0;
+    bool Has(int layer) const { return layer >= 0 && layer < 32 && (mask >> layer & 1u) != 0; }
+    bool operator==(const LayerSet&) const = default;
+};
+
 enum class FieldKind {
-    Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Color, ObjectLink, ComponentLink, Resource, List,
+    Int, Float, Bool, String, Enum, Vec2, Vec3, Vec4, Color, Layers, ObjectLink, ComponentLink, Resource, List,
     Arg,     // MethodArg: null -> None, true/false -> Bool, whole number -> Int, other number -> Float, text -> String
     Record,  // a struct of named members (FieldType::members), written from a JSON object
 };
@@ -206,6 +215,8 @@ const FieldType& FieldTypeOf() {
             t.kind = FieldKind::Vec4;
         } else if constexpr (std::is_same_v<T, Color>) {
             t.kind = FieldKind::Color;
+        } else if constexpr (std::is_same_v<T, LayerSet>) {
+            t.kind = FieldKind::Layers;
         } else if constexpr (std::is_same_v<T, Ref<SceneObject>>) {
             t.kind = FieldKind::ObjectLink;
             t.setObject = [](void* p, SceneObject* o) { *static_cast<Ref<SceneObject>*>(p) = Ref<SceneObject>(o); };

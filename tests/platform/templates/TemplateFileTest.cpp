@@ -84,6 +84,7 @@ public:
     std::vector<Color> colors;
     Vec2 uv{0};
     Vec4 plane{0};
+    LayerSet sight;
     static void Declare(Fields<TestSpawner>& f) {
         f.Field("trees", &TestSpawner::trees)
             .Field("anchor", &TestSpawner::anchor)
@@ -95,6 +96,7 @@ public:
             .Field("colors", &TestSpawner::colors)
             .Field("uv", &TestSpawner::uv)
             .Field("plane", &TestSpawner::plane)
+            .Field("sight", &TestSpawner::sight)
             .Field("actions", &TestSpawner::actions)
             .Field("main", &TestSpawner::main);
     }
@@ -248,13 +250,23 @@ TEST(TemplateFiles, LayersAreNamedByThePhysicsLayerNames) {
     Engine engine;
     Layers::SetName(9, "Water");
     std::string error;
-    auto t = DataTemplate::Parse(R"({"layer": "Water", "children": [{"name": "c", "layer": 4}]})", "Pond", "Pond.json", error);
+    Layers::SetName(4, "Rock");
+    auto t = DataTemplate::Parse(R"({"layer": "Water", "children": [{"name": "c", "layer": 4}],
+        "components": [{"type": "TestSpawner", "fields": {"sight": ["Rock", "Water", "Rock"]}}]})", "Pond", "Pond.json", error);
     Layers::Reset();
     ASSERT_TRUE(t) << error;
     SceneObject* o = t->Instantiate();
     EXPECT_EQ(o->layer(), 9);
     EXPECT_EQ(o->child(0)->layer(), 4);
     EXPECT_EQ(o->name(), "Pond");
+    // A set of layers by name: their bits and no others; an empty list is no layer at all.
+    LayerSet sight = o->GetComponent<TestSpawner>()->sight;
+    EXPECT_EQ(sight.mask, (1u << 4) | (1u << 9));
+    EXPECT_TRUE(sight.Has(9));
+    EXPECT_FALSE(sight.Has(0));
+    auto none = DataTemplate::Parse(R"({"components": [{"type": "TestSpawner", "fields": {"sight": []}}]})", "Dry", "Dry.json", error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_EQ(none->Instantiate()->GetComponent<TestSpawner>()->sight.mask, 0u);
 }
 
 TEST(TemplateFiles, ScenesLoadByNameFromFilesAtTheEndOfTheFrame) {
@@ -375,6 +387,12 @@ TEST_F(BrokenData, EveryLoadErrorNamesTheFileAndThePlaceAndLogsOneLine) {
         {R"({"components": [{"type": "TestSpawner", "fields": {"main": {"target": "Nowhere"}}}]})",
          "(TestSpawner).main.target: no object at \"Nowhere\""},
         {R"({"components": [{"type": "TestSpawner", "fields": {"main": []}}]})", "(TestSpawner).main: expected an object"},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"sight": ["Default", "Fog"]}}]})",
+         "(TestSpawner).sight[1]: no physics layer is called \"Fog\""},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"sight": "Default"}}]})",
+         "(TestSpawner).sight: expected an array of physics layer names, found a string"},
+        {R"({"components": [{"type": "TestSpawner", "fields": {"sight": [3]}}]})",
+         "(TestSpawner).sight[0]: expected a physics layer name, found a whole number"},
         {R"({"chidren": []})", "chidren: unknown member"},
         {R"({"children": {}})", "children: expected an array of object entries"},
         {R"({"position": [1, 2]})", "position: expected an array of 3 numbers, found an array of 2"},

@@ -42,6 +42,7 @@ void ApplyValue(const DataValue& v, void* at, const LinkRoot& links) {
         case FieldKind::Vec3: *static_cast<Vec3*>(at) = Vec3(v.v[0], v.v[1], v.v[2]); break;
         case FieldKind::Vec4: *static_cast<Vec4*>(at) = Vec4(v.v[0], v.v[1], v.v[2], v.v[3]); break;
         case FieldKind::Color: *static_cast<Color*>(at) = Color(v.v[0], v.v[1], v.v[2], v.v[3]); break;
+        case FieldKind::Layers: static_cast<LayerSet*>(at)->mask = v.bits; break;
         case FieldKind::ObjectLink: t.setObject(at, LinkTarget(v, links)); break;
         case FieldKind::ComponentLink: t.setLink(at, LinkTarget(v, links)); break;
         case FieldKind::Resource: t.setResource(at, v.resource); break;

@@ -27,6 +27,7 @@ struct DataValue {
     bool b = false;
     std::string s;
     float v[4] = {0, 0, 0, 0};  // Vec2..Vec4, Color
+    uint32_t bits = 0;          // Layers
     // ObjectLink, ComponentLink: the target as child indices from the file's root (after the reader
     // resolved `linkText`); no target when `linkNull`.
     bool linkNull = true;

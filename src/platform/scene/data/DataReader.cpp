@@ -359,6 +359,16 @@ private:
                 if (j.is_array() && j.size() == 4) return ReadFloats(j, 4, where, v.v);
                 return Fail(where, "expected a colour \"#rrggbb[aa]\" or [r, g, b(, a)], found " + JsonTypeName(j));
             }
+            case FieldKind::Layers: {
+                if (!j.is_array()) return Fail(where, "expected an array of physics layer names, found " + JsonTypeName(j));
+                for (size_t i = 0; i < j.size(); ++i) {
+                    if (!j[i].is_string()) return Fail(Index(where, i), "expected a physics layer name, found " + JsonTypeName(j[i]));
+                    int layer = LayerByName(j[i].get_ref<const std::string&>());
+                    if (layer < 0) return Fail(Index(where, i), "no physics layer is called " + Quote(j[i].get_ref<const std::string&>()));
+                    v.bits |= 1u << layer;
+                }
+                return true;
+            }
             case FieldKind::ObjectLink:
             case FieldKind::ComponentLink:
                 if (j.is_null()) return true;

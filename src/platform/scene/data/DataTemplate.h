@@ -20,7 +20,8 @@
 // Components are registered behaviour types (AXE_COMPONENT) and "fields" sets their declared fields:
 //   whole numbers (32-bit) and numbers; true/false; strings; enumerations by member name ("TreeMid");
 //   vectors as arrays [x, y] / [x, y, z] / [x, y, z, w]; colours as "#rrggbb", "#rrggbbaa" or
-//   [r, g, b] / [r, g, b, a] in 0..1; lists as arrays of their elements;
+//   [r, g, b] / [r, g, b, a] in 0..1; sets of physics layers as arrays of layer names ["Tree", "Obstacle"];
+//   lists as arrays of their elements;
 //   links to objects and to components as paths of object names from the root of the file ("" is the
 //   root itself, "Model/Axe" its child Model's child Axe; a component link takes the first component
 //   of its type on that object), null for none;
