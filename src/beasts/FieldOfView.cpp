@@ -1,0 +1,151 @@
+#include "beasts/FieldOfView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+
+using namespace platform;
+
+AXE_COMPONENT(FieldOfView);
+
+void FieldOfView::Declare(Fields<FieldOfView>& f) {
+    f.Field("viewRadius", &FieldOfView::viewRadius)
+        .Field("viewAngle", &FieldOfView::viewAngle)
+        .Field("targetMask", &FieldOfView::targetMask)
+        .Field("obstacleMask", &FieldOfView::obstacleMask)
+        .Field("meshResolution", &FieldOfView::meshResolution)
+        .Field("edgeResolveIterations", &FieldOfView::edgeResolveIterations)
+        .Field("edgeDstThreshold", &FieldOfView::edgeDstThreshold)
+        .Field("viewMeshFilter", &FieldOfView::viewMeshFilter);
+}
+
+void FieldOfView::OnFirstFrame() {
+    viewMesh = std::make_shared<Mesh>("View Mesh");
+    if (viewMeshFilter) viewMeshFilter->SetMesh(viewMesh);
+    StartDetection();
+}
+
+void FieldOfView::LateStep() { DrawFieldOfView(); }
+
+void FieldOfView::StartDetection() {
+    StopDetection();
+    search_ = StartRoutine(FindTargetsWithDelay(kSearchPeriod));
+}
+
+void FieldOfView::StopDetection() {
+    if (search_) StopRoutine(search_);
+    search_ = {};
+}
+
+Routine FieldOfView::FindTargetsWithDelay(float delay) {
+    while (true) {
+        co_await Seconds(delay);
+        FindVisibleTargets();
+    }
+}
+
+float FieldOfView::WorldYaw() const { return object().eulerAngles().y; }
+
+void FieldOfView::FindVisibleTargets() {
+    visibleTargets.clear();
+    const Vec3 origin = object().position();
+    const Vec3 forward = object().forward();
+    for (Collider* c : Physics::OverlapSphere(origin, viewRadius, targetMask.mask)) {
+        SceneObject& target = c->object();
+        const Vec3 to = target.position() - origin;
+        const Vec3 dir = math::Normalized(to);
+        if (math::Angle(forward, dir) < viewAngle / 2) {
+            const float dist = glm::length(to);
+            if (!Physics::Raycast(origin, dir, dist, obstacleMask.mask)) visibleTargets.emplace_back(&target);
+        }
+    }
+}
+
+Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+    if (!angleIsGlobal) angleInDegrees += WorldYaw();
+    const float a = angleInDegrees * math::kDeg2Rad;
+    return {std::sin(a), 0, std::cos(a)};
+}
+
+ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
+    const Vec3 dir = DirFromAngle(globalAngle, true);
+    const Vec3 origin = object().position();
+    RaycastHit hit;
+    if (Physics::Raycast(origin, dir, viewRadius, obstacleMask.mask, hit)) return {true, hit.point, hit.distance, globalAngle};
+    return {false, origin + dir * viewRadius, viewRadius, globalAngle};
+}
+
+EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const {
+    float minAngle = minViewCast.angle;
+    float maxAngle = maxViewCast.angle;
+    Vec3 minPoint(0), maxPoint(0);
+    for (int i = 0; i < edgeResolveIterations; ++i) {
+        const float angle = (minAngle + maxAngle) / 2;
+        const ViewCastInfo cast = ViewCast(angle);
+        // Always against the first ray: the refined ray belongs to its side when it agrees with it.
+        const bool dstExceeded = std::abs(minViewCast.dst - cast.dst) > edgeDstThreshold;
+        if (cast.hit == minViewCast.hit && !dstExceeded) {
+            minAngle = angle;
+            minPoint = cast.point;
+        } else {
+            maxAngle = angle;
+            maxPoint = cast.point;
+        }
+    }
+    return {minPoint, maxPoint};
+}
+
+void FieldOfView::DrawFieldOfView() {
+    if (!viewMesh) return;  // before the first frame
+    const float wanted = viewAngle * meshResolution;
+    int stepCount = std::isfinite(wanted) ? math::RoundToEven(std::clamp(wanted, -1.0f, float(kMaxSteps + 1))) : 0;
+    if (stepCount > kMaxSteps) {
+        if (!warnedSteps_)
+            log::Warn("view cone '", object().name(), "': ", viewAngle, " degrees at ", meshResolution,
+                      " rays per degree is more than ", kMaxSteps, " rays; drawing ", kMaxSteps);
+        warnedSteps_ = true;
+        stepCount = kMaxSteps;
+    }
+    // With no step at all the cone is the single ray at its left edge (and draws nothing), instead
+    // of a division by zero that would turn every angle into NaN.
+    const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.0f;
+    const float yaw = WorldYaw();
+
+    std::vector<Vec3> points;
+    ViewCastInfo previous;
+    for (int i = 0; i <= stepCount; ++i) {
+        const float angle = yaw - viewAngle / 2 + stepAngle * static_cast<float>(i);
+        const ViewCastInfo cast = ViewCast(angle);
+        if (i > 0) {
+            const bool dstExceeded = std::abs(previous.dst - cast.dst) > edgeDstThreshold;
+            if (previous.hit != cast.hit || (previous.hit && cast.hit && dstExceeded)) {
+                const EdgeInfo edge = FindEdge(previous, cast);
+                if (edge.pointA != Vec3(0)) points.push_back(edge.pointA);
+                if (edge.pointB != Vec3(0)) points.push_back(edge.pointB);
+            }
+        }
+        points.push_back(cast.point);
+        previous = cast;
+    }
+
+    std::vector<Vec3> vertices;
+    vertices.reserve(points.size() + 1);
+    vertices.emplace_back(0);
+    for (const Vec3& p : points) vertices.push_back(object().InverseTransformPoint(p));
+    std::vector<uint32_t> triangles;
+    for (uint32_t k = 1; k + 1 < vertices.size(); ++k) {
+        triangles.push_back(0);
+        triangles.push_back(k);
+        triangles.push_back(k + 1);
+    }
+
+    viewMesh->Clear();
+    viewMesh->SetVertices(std::move(vertices));
+    viewMesh->SetTriangles(std::move(triangles));
+    viewMesh->RecalculateNormals();
+}

@@ -1,0 +1,75 @@
+// A beast's eyes: a flat view cone that searches for the lumberjack every 0.2 s and, in every late
+// step, rebuilds the mesh of the part of the cone that no obstacle hides.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Fields.h"
+
+// One ray of the drawn cone.
+struct ViewCastInfo {
+    bool hit = false;         // the ray met an obstacle
+    platform::Vec3 point{0};  // world position where the ray ended
+    float dst = 0;            // length of the ray, metres
+    float angle = 0;          // the ray's world yaw, degrees
+};
+
+// The last ray end on each side of an edge of the drawn cone; the zero vector stands for none found.
+struct EdgeInfo {
+    platform::Vec3 pointA{0};
+    platform::Vec3 pointB{0};
+};
+
+class FieldOfView : public platform::Behaviour {
+public:
+    float viewRadius = 5;                // reach of the cone, metres
+    float viewAngle = 90;                // full opening, degrees
+    platform::LayerSet targetMask;       // layers searched for targets: the lumberjack's body only
+    platform::LayerSet obstacleMask;     // layers that block sight
+    std::vector<platform::Ref<platform::SceneObject>> visibleTargets;  // seen by the latest search
+    float meshResolution = 1;            // rays per degree of the drawn cone
+    int edgeResolveIterations = 4;       // halving steps when refining an edge of the drawn cone
+    float edgeDstThreshold = 0.5f;       // hit-distance difference (metres) of neighbouring rays that is an edge
+    platform::Ref<platform::MeshFilter> viewMeshFilter;  // receives the cone mesh
+    std::shared_ptr<platform::Mesh> viewMesh;            // "View Mesh", made on the first frame
+
+    // Seconds between two searches.
+    static constexpr float kSearchPeriod = 0.2f;
+    // Most rays of one drawn cone (viewAngle x meshResolution beyond it is cut to this).
+    static constexpr int kMaxSteps = 2048;
+
+    static void Declare(platform::Fields<FieldOfView>& f);
+
+    void OnFirstFrame() override;
+    void LateStep() override;
+
+    // Stops a running search routine, then starts a new one with the period of 0.2 s.
+    void StartDetection();
+    void StopDetection();
+    // True while the search routine runs.
+    bool detecting() const { return search_.running(); }
+
+    // One search: every collider on targetMask within viewRadius, strictly inside half the view
+    // angle of the sensor's forward direction (height included) and with no obstacle in between.
+    void FindVisibleTargets();
+    // Rebuilds viewMesh: a fan around the sensor's origin over the rays of the cone.
+    void DrawFieldOfView();
+    ViewCastInfo ViewCast(float globalAngle) const;
+    EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
+    // Horizontal direction of a yaw in degrees (0 along +z, 90 along +x); a local angle is taken
+    // from the sensor's own world yaw.
+    platform::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+
+private:
+    platform::Routine FindTargetsWithDelay(float delay);
+    float WorldYaw() const;
+
+    platform::RoutineHandle search_;
+    bool warnedSteps_ = false;
+};
