@@ -134,9 +134,16 @@ void FieldOfView::DrawFieldOfView() {
     }
 
     std::vector<Vec3> vertices;
+    std::vector<Vec2> uvs;  // v: the share of the reach from the origin, for a fill that fades outwards
     vertices.reserve(points.size() + 1);
+    uvs.reserve(points.size() + 1);
     vertices.emplace_back(0);
-    for (const Vec3& p : points) vertices.push_back(object().InverseTransformPoint(p));
+    uvs.emplace_back(0.5f, 0.0f);
+    const Vec3 origin = object().position();
+    for (const Vec3& p : points) {
+        vertices.push_back(object().InverseTransformPoint(p));
+        uvs.emplace_back(0.5f, viewRadius > 0 ? std::min(glm::length(p - origin) / viewRadius, 1.0f) : 1.0f);
+    }
     std::vector<uint32_t> triangles;
     for (uint32_t k = 1; k + 1 < vertices.size(); ++k) {
         triangles.push_back(0);
@@ -146,6 +153,7 @@ void FieldOfView::DrawFieldOfView() {
 
     viewMesh->Clear();
     viewMesh->SetVertices(std::move(vertices));
+    viewMesh->SetUVs(std::move(uvs));
     viewMesh->SetTriangles(std::move(triangles));
     viewMesh->RecalculateNormals();
 }

@@ -1,4 +1,5 @@
-// Draws the interface's pictures (coin, switch, gear, log, need-wood badge) as PNG files into data/Sprites.
+// Draws the game's pictures (coin, switch, gear, log, need-wood badge, the traps' net, the view
+// cone's fill) as PNG files into data/Sprites.
 // Shapes are signed distance fields, so edges are smooth at any size they are drawn.
 //
 //   axe_sprites [--out DIR]
@@ -127,6 +128,44 @@ void NeedWood(const std::string& dir, bool full) {
     c.Save(dir + (full ? "/NeedWoodFull.png" : "/NeedWood.png"));
 }
 
+// A rope net that repeats across a surface: two families of diagonal cords with knots where they
+// cross, see-through between them (the trap's nets).
+void Net(const std::string& dir) {
+    Canvas c(128, 128);
+    auto cords = [](float x, float y) {
+        // Distance to the nearest line x + y = 64k and x - y = 64k (period 64 px along each axis).
+        auto toLine = [](float v) {
+            float m = std::fmod(v, 64.0f);
+            if (m < 0) m += 64;
+            return std::min(m, 64 - m) / std::sqrt(2.0f);
+        };
+        return std::min(toLine(x + y), toLine(x - y)) - 3.5f;
+    };
+    c.Fill(cords, Hex(0x5b3f22, 0.9f));
+    // Knots where the cords cross: every (32 i, 32 j) with i + j even.
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            if ((i + j) % 2 == 0) {
+                float kx = 32.0f * i, ky = 32.0f * j;
+                c.Fill([kx, ky](float x, float y) { return Circle(x, y, kx, ky, 6); }, Hex(0x4a3218));
+            }
+    c.Save(dir + "/Net.png");
+}
+
+// The soft fill of a beast's view cone, read down the picture from the beast (top row) to the rim
+// of the cone (bottom row): white, fading with distance, with a faint brighter rim.
+void ViewFan(const std::string& dir) {
+    Canvas c(8, 128);
+    for (int row = 0; row < 128; ++row) {
+        float v = (row + 0.5f) / 128;
+        float a = 0.95f - 0.65f * v;
+        if (v > 0.9f) a += 0.5f * (v - 0.9f) / 0.1f;
+        float y = static_cast<float>(row);
+        c.Fill([y](float, float py) { return std::abs(py - (y + 0.5f)) - 0.5f; }, Hex(0xffffff, std::clamp(a, 0.0f, 1.0f)));
+    }
+    c.Save(dir + "/ViewFan.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +186,8 @@ int main(int argc, char** argv) {
     Log(dir);
     NeedWood(dir, false);
     NeedWood(dir, true);
+    Net(dir);
+    ViewFan(dir);
     std::printf("sprites written to %s\n", dir.c_str());
     return 0;
 }
