@@ -40,6 +40,7 @@ void TrapNet::ResetTrap() {
     object().SetLocalScale(Vec3(0));
     Show(btnButtom, true);
     Show(btnUp, true);
+    Show(net, false);  // an unarmed trap shows its button only
     Show(captureNetwork, false);
     if (networkAnima) networkAnima->SetEnabled(false);
     if (captureNetwork) {
@@ -80,6 +81,9 @@ void TrapNet::OnTriggerEnter(Collider& other) {
 }
 
 void TrapNet::ButtonAnimationEvent() {
+    // A beast caught before the clip got here already has the capture net over it: the standing
+    // net does not come up through it.
+    if (!isStartTrap || (sphere && !sphere->enabled())) return;
     Show(btnButtom, false);
     Show(btnUp, false);
     Show(net, true);
