@@ -1,6 +1,6 @@
 // A small level made in code for the beasts' and traps' tests: flat walkable ground, the main
 // camera, a game controller that only holds the phase, the audio manager, the lumberjack of the
-// game's own template, and helpers that place beasts (from the game's beast template, through a
+// game's own template, and functions that place beasts (from the game's beast template, through a
 // BeastSpawner and its birth points) and traps (the game's trap template under a TrapSpawner).
 #pragma once
 
