@@ -1,7 +1,7 @@
 #include "targets/Ladder.h"
 
-#include "flow/GameReport.h"
 #include "platform/core/Time.h"
+#include "targets/BuildStages.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
@@ -12,19 +12,7 @@ using namespace platform;
 AXE_COMPONENT(Ladder);
 
 namespace {
-// The report's "ladder" part: the first ladder of the level, or null.
-const bool kReportPart = [] {
-    GameReport::AddPart("ladder", []() -> JsonValue {
-        Ladder* t = World::HasCurrent() ? World::Current().FindComponent<Ladder>() : nullptr;
-        if (!t) return JsonValue(nullptr);
-        JsonValue j = JsonValue::object();
-        j["needWood"] = t->needWood;
-        j["currentWood"] = t->currentWood;
-        j["complete"] = t->isOver;
-        return j;
-    });
-    return true;
-}();
+const bool kReportPart = build_stages::AddReportPart<Ladder>("ladder");
 }  // namespace
 
 void Ladder::Declare(Fields<Ladder>& f) {
@@ -49,21 +37,9 @@ void Ladder::OnFirstFrame() {
     if (climbFx) climbFx->SetActive(false);
 }
 
-void Ladder::InitLadder() {
-    upgradeCount = ladder ? static_cast<int>(ladder->childCount()) : 0;
-    currnetUpgrade = 0;
-    partValue = upgradeCount > 1 ? needWood / (upgradeCount - 1) : 0;
-    if (ladder)
-        for (SceneObject* stage : ladder->children()) stage->SetActive(false);
-    UpgradeLadder();
-}
+void Ladder::InitLadder() { build_stages::Init(*this, ladder.get()); }
 
-void Ladder::UpgradeLadder() {
-    if (currnetUpgrade >= upgradeCount) return;
-    ladder->child(static_cast<size_t>(currnetUpgrade))->SetActive(true);
-    currnetUpgrade += 1;
-    upgradeEdge = currnetUpgrade == upgradeCount - 1 ? needWood : partValue * currnetUpgrade;
-}
+void Ladder::UpgradeLadder() { build_stages::Upgrade(*this, ladder.get()); }
 
 void Ladder::GameStart() {
     if (woodText) woodText->SetText(std::to_string(needWood - currentWood));

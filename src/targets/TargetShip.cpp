@@ -1,7 +1,7 @@
 #include "targets/TargetShip.h"
 
-#include "flow/GameReport.h"
 #include "platform/core/Time.h"
+#include "targets/BuildStages.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
@@ -13,19 +13,7 @@ using namespace platform;
 AXE_COMPONENT(TargetShip);
 
 namespace {
-// The report's "ship" part: the first ship of the level, or null.
-const bool kReportPart = [] {
-    GameReport::AddPart("ship", []() -> JsonValue {
-        TargetShip* t = World::HasCurrent() ? World::Current().FindComponent<TargetShip>() : nullptr;
-        if (!t) return JsonValue(nullptr);
-        JsonValue j = JsonValue::object();
-        j["needWood"] = t->needWood;
-        j["currentWood"] = t->currentWood;
-        j["complete"] = t->isOver;
-        return j;
-    });
-    return true;
-}();
+const bool kReportPart = build_stages::AddReportPart<TargetShip>("ship");
 }  // namespace
 
 void TargetShip::Declare(Fields<TargetShip>& f) {
@@ -61,21 +49,9 @@ void TargetShip::OnFirstFrame() {
     for (auto& fx : upgradeFx) Show(fx, false);
 }
 
-void TargetShip::InitShip() {
-    upgradeCount = ship ? static_cast<int>(ship->childCount()) : 0;
-    currnetUpgrade = 0;
-    partValue = upgradeCount > 1 ? needWood / (upgradeCount - 1) : 0;
-    if (ship)
-        for (SceneObject* stage : ship->children()) stage->SetActive(false);
-    UpgradeShip();
-}
+void TargetShip::InitShip() { build_stages::Init(*this, ship.get()); }
 
-void TargetShip::UpgradeShip() {
-    if (currnetUpgrade >= upgradeCount) return;
-    ship->child(static_cast<size_t>(currnetUpgrade))->SetActive(true);
-    currnetUpgrade += 1;
-    upgradeEdge = currnetUpgrade == upgradeCount - 1 ? needWood : partValue * currnetUpgrade;
-}
+void TargetShip::UpgradeShip() { build_stages::Upgrade(*this, ship.get()); }
 
 void TargetShip::GameStart() {
     if (woodText) woodText->SetText(std::to_string(needWood - currentWood));

@@ -8,6 +8,17 @@
 namespace platform {
 namespace {
 
+// Whether a query on `mask` looks at a collision object: a trigger only when triggers are asked
+// for and its layer is in the mask, a body when one of its layers is.
+bool QueryMeets(const PhysicsWorld::Impl& impl, const btCollisionObject* o, LayerMask mask, bool withTriggers) {
+    if (o->getUserIndex2() == kTagTrigger) {
+        if (!withTriggers) return false;
+        return (mask >> impl.shapes[static_cast<size_t>(o->getUserIndex())]->def.layer) & 1u;
+    }
+    if (o->getUserIndex2() != kTagBody) return false;
+    return (impl.bodies[static_cast<size_t>(o->getUserIndex())]->layers & mask) != 0;
+}
+
 // Longest ray Bullet is asked to cast (a ray needs a finite end).
 constexpr float kMaxRay = 100000.0f;
 
@@ -112,13 +123,7 @@ std::vector<ShapeId> PhysicsWorld::OverlapSphere(Vec3 center, float radius, Laye
         bool withTriggers;
         std::vector<std::pair<uint64_t, ShapeId>>* out;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex2() == kTagTrigger) {
-                if (!withTriggers) return false;
-                return (mask >> impl->shapes[static_cast<size_t>(o->getUserIndex())]->def.layer) & 1u;
-            }
-            if (o->getUserIndex2() != kTagBody) return false;
-            return (impl->bodies[static_cast<size_t>(o->getUserIndex())]->layers & mask) != 0;
+            return QueryMeets(*impl, static_cast<btCollisionObject*>(proxy->m_clientObject), mask, withTriggers);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -160,13 +165,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
         const ShapeRec* hit = nullptr;
         btVector3 normal;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex2() == kTagTrigger) {
-                if (!withTriggers) return false;
-                return (mask >> impl->shapes[static_cast<size_t>(o->getUserIndex())]->def.layer) & 1u;
-            }
-            if (o->getUserIndex2() != kTagBody) return false;
-            return (impl->bodies[static_cast<size_t>(o->getUserIndex())]->layers & mask) != 0;
+            return QueryMeets(*impl, static_cast<btCollisionObject*>(proxy->m_clientObject), mask, withTriggers);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
