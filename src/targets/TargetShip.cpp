@@ -1,11 +1,11 @@
 #include "targets/TargetShip.h"
 
 #include "platform/core/Time.h"
-#include "targets/BuildStages.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
+#include "targets/BuildStages.h"
 #include "ui/AudioManager.h"
 
 using namespace platform;
