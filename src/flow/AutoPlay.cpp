@@ -15,6 +15,8 @@
 #include "targets/TargetShip.h"
 #include "trees/Tree.h"
 #include "trees/Wood.h"
+#include "beasts/BeastBase.h"
+#include "beasts/FieldOfView.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;
@@ -40,6 +42,28 @@ public:
 };
 
 float FlatDistance(Vec3 a, Vec3 b) { return math::DistanceXZ(a, b); }
+
+// A push away from the beasts near the lumberjack, strongest in front of them (where they look)
+// and from those already chasing him; zero when none is near.
+Vec2 AwayFromBeasts(Vec3 pos) {
+    Vec2 away(0);
+    for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
+        if (beast->isInTrap || beast->isOver) continue;
+        SceneObject& b = beast->object();
+        FieldOfView* eyes = b.GetComponentInChildren<FieldOfView>();
+        float reach = (eyes ? eyes->viewRadius : 5.0f) + 1.5f;
+        float half = (eyes ? eyes->viewAngle * 0.5f : 45.0f) + 20.0f;
+        Vec3 v = pos - b.position();
+        Vec2 flat(v.x, v.z);
+        float d = glm::length(flat);
+        if (d >= reach || d < 1e-4f) continue;
+        Vec3 look = b.forward();
+        bool inFront = math::Angle(Vec3(look.x, 0, look.z), Vec3(v.x, 0, v.z)) < half;
+        float weight = (reach - d) / reach * (beast->isFind || beast->isSense ? 3.0f : inFront ? 2.0f : 0.0f);
+        away += flat / d * weight;
+    }
+    return away;
+}
 
 }  // namespace
 
@@ -159,11 +183,16 @@ std::optional<Vec3> AutoPlay::ChooseGoal(PlayerControl& player) {
 }
 
 void AutoPlay::Steer(const Vec3& from, std::optional<Vec3> goal, float dt) {
+    // Beasts bend the way: their view cones and their jaws are to be kept clear of; a beast coming
+    // close even calls off the chopping.
+    Vec2 away = AwayFromBeasts(from);
+    if (!goal && glm::length(away) > 0.5f) goal = from + Vec3(away.x, 0, away.y);
     if (!goal) {
         Release();
         return;
     }
     Vec2 dir = math::Normalized(Vec2(goal->x - from.x, goal->z - from.z));
+    if (away != Vec2(0)) dir = math::Normalized(dir + away * 1.5f);
     if (dir == Vec2(0)) {
         Release();
         return;

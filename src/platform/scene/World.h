@@ -87,6 +87,16 @@ public:
         return nullptr;
     }
 
+    // Every such behaviour on an active object, in creation order.
+    template <class T>
+    std::vector<T*> FindAllComponents() const {
+        std::vector<T*> out;
+        for (Behaviour* b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
+                out.push_back(t);
+        return out;
+    }
+
     // --- scenes ---
     Scene& activeScene() { return *active_; }
     const std::string& activeSceneName() const { return active_->name_; }
