@@ -96,3 +96,20 @@ TEST(FlowRun, AutoplayWinsTheFirstLevelAndMovesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlowRun, TheSameSeedAndInputPlayTheSameGame) {
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        auto dir = e2e::FreshDir("same" + std::to_string(i));
+        auto r = RunGame("--headless --autoplay --seed 11 --seconds 30 --data-dir " + dir.string() + " --report " +
+                         (dir / "r.json").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        reports[i] = ReadFile(dir / "r.json");
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_NE(reports[0].find("\"position\""), std::string::npos);
+}
+
+}  // namespace
