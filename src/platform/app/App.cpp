@@ -51,7 +51,7 @@ const char* kHelp =
     "  --at S                game time of the screenshot (default 1)\n"
     "  --report FILE.json    write the state of the game at exit\n"
     "  --debug-ui            draw the interface's hit areas\n"
-    "  --size WxH            window size in pixels (default 540x960)\n"
+    "  --size WxH            window size in pixels (default 540x960; screenshots 1080x1920)\n"
     "  --help                this text\n";
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -151,12 +151,17 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
             }
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return 2;
         }
     }
     if (!o.screenshot.empty() && o.at < 0) o.at = 1;
+    if (!o.screenshot.empty() && !o.sizeGiven) {
+        o.width = 1080;
+        o.height = 1920;
+    }
     if (o.headless && o.seconds < 0) o.seconds = 10;
     return std::nullopt;
 }

@@ -31,8 +31,11 @@ struct AppOptions {
     float at = -1;  // game time of the screenshot
     std::string report;
     bool debugUi = false;
+    // Window size in pixels; screenshots without --size render the headless 1080 x 1920 screen, so
+    // that an input script acts the same way in a screenshot run as in a headless one.
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;
 
     // Headless runs and screenshots use a fixed frame time.
     bool fixedTime() const { return headless || !screenshot.empty(); }
