@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
@@ -24,7 +25,12 @@ using namespace platform;
 
 AXE_COMPONENT(GameManager);
 
-SceneObject* MainCameraObject() { return FindWithTag("MainCamera"); }
+SceneObject* MainCameraObject() {
+    // The camera list is short; a walk over the scene for the tag is the fallback for an object that
+    // carries the tag without a camera (scenes made in tests).
+    if (Camera* c = Camera::main()) return c->objectPtr();
+    return FindWithTag("MainCamera");
+}
 
 void GameManager::Declare(Fields<GameManager>& f) {
     f.Field("settingsUI", &GameManager::settingsUI)
