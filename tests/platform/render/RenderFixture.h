@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OffscreenDisplay.h"
+
 #include <memory>
 #include <string>
 
@@ -34,14 +36,7 @@ protected:
     static inline std::unique_ptr<GlDisplay> display;
     static inline std::string openError;
 
-    static void SetUpTestSuite() {
-        if (display) return;
-        AppOptions o;
-        o.width = kW;
-        o.height = kH;
-        display = std::make_unique<GlDisplay>();
-        if (!display->Open(o, true, openError)) display.reset();
-    }
+    static void SetUpTestSuite() { OpenOffscreen(display, kW, kH, openError); }
 
     void SetUp() override { ASSERT_TRUE(display) << "offscreen rendering is not available: " << openError; }
 

@@ -2,6 +2,8 @@
 // atlas, smooth rounded corners, a radial fill.
 #include <gtest/gtest.h>
 
+#include "OffscreenDisplay.h"
+
 #include <cmath>
 #include <memory>
 
@@ -29,14 +31,7 @@ protected:
     static inline std::unique_ptr<GlDisplay> display;
     static inline std::string openError;
 
-    static void SetUpTestSuite() {
-        if (display) return;
-        AppOptions o;
-        o.width = kW;
-        o.height = kH;
-        display = std::make_unique<GlDisplay>();
-        if (!display->Open(o, true, openError)) display.reset();
-    }
+    static void SetUpTestSuite() { OpenOffscreen(display, kW, kH, openError); }
     static void TearDownTestSuite() { display.reset(); }
 
     void SetUp() override {
