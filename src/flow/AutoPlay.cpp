@@ -31,6 +31,8 @@ constexpr float kSameGround = 1.0f;
 constexpr float kChopDistance = 1.1f;
 // Loose pieces this near are worth a detour before the next tree.
 constexpr float kPickUpRange = 8.0f;
+// His axe reach is a ball in front of him: a trunk this far off his heading is out of it.
+constexpr float kChopFacing = 30.0f;
 
 class AutoPlayModule : public AppModule {
 public:
@@ -44,12 +46,15 @@ public:
 float FlatDistance(Vec3 a, Vec3 b) { return math::DistanceXZ(a, b); }
 
 // A push away from the beasts near the lumberjack, strongest in front of them (where they look)
-// and from those already chasing him; zero when none is near.
+// and from those already chasing him; zero when none is near. Beasts on other ground (below the
+// hill he stands on) cannot reach him: fleeing from them would keep him from the trees up there
+// for as long as a beast that found him waits at the foot of the cliff.
 Vec2 AwayFromBeasts(Vec3 pos) {
     Vec2 away(0);
     for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
         if (beast->isInTrap || beast->isOver) continue;
         SceneObject& b = beast->object();
+        if (std::abs(b.position().y - pos.y) > kSameGround) continue;
         FieldOfView* eyes = b.GetComponentInChildren<FieldOfView>();
         float reach = (eyes ? eyes->viewRadius : 5.0f) + 1.5f;
         float half = (eyes ? eyes->viewAngle * 0.5f : 45.0f) + 20.0f;
@@ -177,7 +182,17 @@ std::optional<Vec3> AutoPlay::ChooseGoal(PlayerControl& player) {
             }
         }
         if (found) return best;
-        if (tree) return arriveAt(tree->object().position(), kChopDistance);
+        if (tree) {
+            // Near a trunk he chops only when it is in his axe's reach ahead of him. After the ladder's
+            // climb he is put down beside a hill tree facing wherever the climb left him: standing
+            // there would wait for a blow that never comes, so he is turned towards it.
+            Vec3 at = tree->object().position();
+            Vec3 ahead = player.object().forward();
+            bool facing = player.currentTree.get() == tree ||
+                          math::Angle(Vec3(ahead.x, 0, ahead.z), Vec3(at.x - pos.x, 0, at.z - pos.z)) < kChopFacing;
+            if (!facing) return at;
+            return arriveAt(at, kChopDistance);
+        }
     }
     return std::nullopt;
 }

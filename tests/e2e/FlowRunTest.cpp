@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Run.h"
+#include "flow/DataManager.h"
+#include "flow/GameData.h"
 
 namespace {
 
@@ -93,6 +95,33 @@ TEST(FlowRun, AutoplayWinsTheFirstLevelAndMovesOn) {
     EXPECT_GE(report["level"].get<int>(), 2);
     EXPECT_GE(report["money"].get<int>(), 50);
     EXPECT_NE(prefs["data_center"].get<std::string>().find("\"Money\""), std::string::npos);
+}
+
+// The autoplay gets over every layout with a ladder up a hill. The climb puts the lumberjack down
+// beside a hill tree, facing wherever the climb left him, and a beast that found him on the way
+// waits at the foot of the cliff: neither may keep him from the trees up there for good.
+TEST(FlowRun, AutoplayGetsOverEveryLayoutWithALadder) {
+    auto data = DataManager::GetInstance().ReadObject<GameData>("game_data");
+    ASSERT_TRUE(data);
+    data->Init();
+    const int layouts = static_cast<int>(data->levelDict.size());
+    int withLadder = 0;
+    for (int n = 1; n <= layouts; ++n) {
+        auto dir = e2e::FreshDir("ladder" + std::to_string(n));
+        const std::string common = "--headless --level " + std::to_string(n) + " --data-dir " + dir.string() +
+                                   " --report " + (dir / "r.json").string();
+        ASSERT_EQ(RunGame(common + " --seconds 0.1").exitCode, 0);
+        if (ReadJson(dir / "r.json")["ladder"].is_null()) continue;
+        ++withLadder;
+        for (int seed : {12, 14}) {
+            std::filesystem::remove(dir / "prefs.json");
+            auto r = RunGame(common + " --autoplay --seconds 45 --seed " + std::to_string(seed));
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+            auto report = ReadJson(dir / "r.json");
+            EXPECT_GT(report["level"].get<int>(), n) << "layout " << n << ", seed " << seed << ": " << report.dump();
+        }
+    }
+    EXPECT_GT(withLadder, 0);
 }
 
 }  // namespace
