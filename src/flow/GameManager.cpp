@@ -14,6 +14,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -146,7 +147,9 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
     const float duration = G::FLY_COINS_DURATION;
     Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
     std::vector<Ref<FlyCoin>> coins;
-    SceneObject* canvas = FindObject("Canvas");
+    // The screen's interface canvas: the level's labels are canvases too, in the world.
+    ui::Canvas* screen = ui::Canvas::ScreenCanvas();
+    SceneObject* canvas = screen ? &screen->object() : nullptr;
     for (int i = 0; i < count && flyCoinPrefab; ++i) {
         SceneObject* o = flyCoinPrefab->Instantiate(canvas);
         if (!o) break;
