@@ -14,6 +14,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -89,7 +90,9 @@ void GameManager::SetPaused(bool on) {
     if (paused == on) return;
     paused = on;
     if (on) {
-        // The finger that opened the settings does not steer when play comes back.
+        // The finger that opened the settings does not steer when play comes back: a steer starts
+        // from a new press.
+        m_bStickHeld = false;
         m_fRockerValue = 0;
         m_vRockerDirection = Vec2(0);
     }
@@ -182,7 +185,9 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
     const float duration = G::FLY_COINS_DURATION;
     Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
     std::vector<Ref<FlyCoin>> coins;
-    SceneObject* canvas = FindObject("Canvas");
+    // The screen's interface canvas: the level's labels are canvases too, in the world.
+    ui::Canvas* screen = ui::Canvas::ScreenCanvas();
+    SceneObject* canvas = screen ? &screen->object() : nullptr;
     for (int i = 0; i < count && flyCoinPrefab; ++i) {
         SceneObject* o = flyCoinPrefab->Instantiate(canvas);
         if (!o) break;
@@ -212,22 +217,26 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
-    if (paused) return;
-    if (gp == GamePhase::Start || gp == GamePhase::Play) {
-        m_vStartPoint = m_vCurrentPonit = pos;
-        gp = GamePhase::Play;
-    }
+    if (paused) return;  // no steering behind the settings
+    // The press point is the centre even while the start move runs: a finger that went down during
+    // it steers from there as soon as the level has started.
+    m_vStartPoint = m_vCurrentPonit = pos;
+    m_bStickHeld = true;
+    if (gp == GamePhase::Start || gp == GamePhase::Play) gp = GamePhase::Play;
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (gp != GamePhase::Play || paused) return;
+    if (!m_bStickHeld || paused) return;
     m_vCurrentPonit = pos;
+    if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
+    if (gp != GamePhase::Play) return;
     RockerMove();
 }
 
 void GameManager::ControlStationary(Vec2 pos) { ControlMove(pos); }
 
 void GameManager::ControlEnd(Vec2) {
+    m_bStickHeld = false;
     if (gp != GamePhase::Play) return;
     m_fRockerValue = 0;
     m_vRockerDirection = Vec2(0);
