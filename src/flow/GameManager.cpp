@@ -14,6 +14,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -168,7 +169,9 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
     const float duration = G::FLY_COINS_DURATION;
     Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
     std::vector<Ref<FlyCoin>> coins;
-    SceneObject* canvas = FindObject("Canvas");
+    // The screen's interface canvas: the level's labels are canvases too, in the world.
+    ui::Canvas* screen = ui::Canvas::ScreenCanvas();
+    SceneObject* canvas = screen ? &screen->object() : nullptr;
     for (int i = 0; i < count && flyCoinPrefab; ++i) {
         SceneObject* o = flyCoinPrefab->Instantiate(canvas);
         if (!o) break;
@@ -200,21 +203,25 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
-    if (gp == GamePhase::Start || gp == GamePhase::Play) {
-        m_vStartPoint = m_vCurrentPonit = pos;
-        gp = GamePhase::Play;
-    }
+    // The press point is the centre even while the start move runs: a finger that went down during
+    // it steers from there as soon as the level has started.
+    m_vStartPoint = m_vCurrentPonit = pos;
+    m_bStickHeld = true;
+    if (gp == GamePhase::Start || gp == GamePhase::Play) gp = GamePhase::Play;
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (gp != GamePhase::Play) return;
+    if (!m_bStickHeld) return;
     m_vCurrentPonit = pos;
+    if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
+    if (gp != GamePhase::Play) return;
     RockerMove();
 }
 
 void GameManager::ControlStationary(Vec2 pos) { ControlMove(pos); }
 
 void GameManager::ControlEnd(Vec2) {
+    m_bStickHeld = false;
     if (gp != GamePhase::Play) return;
     m_fRockerValue = 0;
     m_vRockerDirection = Vec2(0);

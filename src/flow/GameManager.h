@@ -39,6 +39,8 @@ public:
     platform::Vec2 m_vStartPoint{0};
     platform::Vec2 m_vCurrentPonit{0};
     platform::Vec2 m_vRockerDirection{0};
+    // A finger (or the mouse) holds the stick: from its press to its release.
+    bool m_bStickHeld = false;
 
     static void Declare(platform::Fields<GameManager>& f);
 
@@ -63,6 +65,8 @@ public:
 
     float GetRockerValue() const { return m_fRockerValue; }
     platform::Vec2 GetRockerDirection() const { return m_vRockerDirection; }
+    // The stick steers the lumberjack now: it is held and the level is in play.
+    bool IsSteering() const { return m_bStickHeld && gp == GamePhase::Play; }
 
     // The four joystick receivers (called by the touch reader).
     void ControlStart(platform::Vec2 pos);

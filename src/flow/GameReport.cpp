@@ -60,6 +60,7 @@ JsonValue GameReport::Build() {
         JsonValue j = JsonValue::object();
         j["value"] = gm->GetRockerValue();
         j["direction"] = JsonValue::array({gm->GetRockerDirection().x, gm->GetRockerDirection().y});
+        j["steering"] = gm->IsSteering();
         r["joystick"] = j;
     } else {
         r["joystick"] = nullptr;

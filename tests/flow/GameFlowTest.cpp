@@ -30,6 +30,8 @@ namespace {
 void BuildPlayScene(World& w) {
     SceneObject* cam = w.NewObject("Main Camera");
     cam->SetTag("MainCamera");
+    // A level's world-space label comes first, under the same name as the screen's canvas.
+    w.NewObject("Canvas")->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
     SceneObject* canvas = w.NewObject("Canvas");
     canvas->AddComponent<ui::Canvas>();
     SceneObject* hud = w.NewObject("HUD", canvas);
@@ -197,7 +199,10 @@ TEST_F(GameFlowTest, CoinFlightAddsTheMoneyAfterTheCoinsArrive) {
     HostView::Current().ClearRequests();
     gm.FlyCoins(70, 7, {500, 400, 0});
     engine.RunFrame(0.02f);
-    SceneObject* canvas = FindObject("Canvas");
+    SceneObject* label = FindObject("Canvas");
+    SceneObject* canvas = &ui::Canvas::ScreenCanvas()->object();
+    ASSERT_NE(label, canvas);
+    EXPECT_TRUE(label->GetComponentsInChildren<FlyCoin>().empty());
     auto coins = canvas->GetComponentsInChildren<FlyCoin>();
     ASSERT_EQ(coins.size(), 7u);
     for (FlyCoin* c : coins) {

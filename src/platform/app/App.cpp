@@ -47,7 +47,7 @@ const char* kHelp =
     "  --headless            no window and no GPU, on a fixed frame time\n"
     "  --seconds S           game seconds to run (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
-    "  --input FILE          scripted touches: '<seconds> press|move|release <x> <y>' per line\n"
+    "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
     "  --autoplay            let the game play itself\n"
     "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
     "  --at S                game time of the screenshot (default 1)\n"
