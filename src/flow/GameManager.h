@@ -74,8 +74,10 @@ public:
     // runs) and the joystick is let go. The settings screen sets it as it opens and closes.
     void SetPaused(bool on);
     bool IsPaused() const { return paused; }
-    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money.
-    void FlyCoins(int amount, int count, platform::Vec3 startPos);
+    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money. A `kept`
+    // amount is in the money already (a won level's reward, saved with the win): the flight only
+    // shows it arriving.
+    void FlyCoins(int amount, int count, platform::Vec3 startPos, bool kept = false);
 
     float GetRockerValue() const { return m_fRockerValue; }
     platform::Vec2 GetRockerDirection() const { return m_vRockerDirection; }
@@ -102,8 +104,9 @@ private:
     // Game time stops while play is paused or the result screen is up.
     void ApplyTimeScale();
     void AddLevel();
+    void KeepWin();
     void RockerMove();
-    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos);
+    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos, bool kept);
 };
 
 // The main camera's scene object (tagged "MainCamera"), or nullptr.

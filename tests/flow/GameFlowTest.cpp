@@ -266,6 +266,72 @@ TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
               (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
 }
 
+// The result screen the tests' play scene lacks: a success panel with its reward text.
+ResultUI& AddResultScreen(GameManager& gm) {
+    SceneObject* o = NewObject("Result", FindObject("Canvas"));
+    auto* r = o->AddComponent<ResultUI>();
+    r->rewardText = NewObject("Reward", o)->AddComponent<ui::Text>();
+    gm.resultUI = r;
+    return *r;
+}
+
+std::string MoneyText(int amount) { return "{\"keys\":[\"Money\"],\"values\":[" + std::to_string(amount) + "]}"; }
+
+TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
+    Prefs::Open(dir);
+    Prefs::SetInt(G::LEVEL, 3);
+    GameManager& gm = Load();
+    ResultUI& result = AddResultScreen(gm);
+    gm.ShowResult(true);
+    const int reward = result.reward;
+    ASSERT_GE(reward, 50);
+    {
+        // Killed now, before any button of the result screen: the next start reads both.
+        PrefStore disk(dir);
+        EXPECT_EQ(disk.GetInt(G::LEVEL), 4);
+        EXPECT_EQ(disk.GetString(G::DATA_CENTER), MoneyText(reward));
+    }
+    EXPECT_NE(Events().back().find("\"level_completed\", \"level\": 3"), std::string::npos);
+    EXPECT_EQ(gm.playUI->coinText->text, "0") << "the counter waits for the coins";
+
+    result.Next();
+    result.Next();
+    engine.RunFrames(40, 0.02f);  // the coins have landed
+    EXPECT_EQ(gm.playUI->coinText->text, std::to_string(reward));
+    EXPECT_EQ(G::dc().GetMoney(), reward) << "the flight shows the reward, it does not pay it again";
+    engine.RunFrames(60, 0.02f);  // the next level is loaded
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->curLevel, 4);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4);
+    EXPECT_EQ(PrefStore(dir).GetString(G::DATA_CENTER), MoneyText(reward));
+
+    // Level 3 played again while 4 is stored: it was paid when it was won.
+    GameManager& again = *GameManager::instance;
+    again.curLevel = 3;
+    ResultUI& second = AddResultScreen(again);
+    LogCapture log;
+    again.ShowResult(true);
+    EXPECT_EQ(second.reward, 0);
+    EXPECT_EQ(second.rewardText->text, "+0");
+    EXPECT_TRUE(log.Contains("level 3 was won before; it pays no reward again"));
+    second.Next();
+    engine.RunFrames(100, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
+}
+
+TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
+    for (int stored : {G::MAX_LEVEL, 2147483647}) {
+        Prefs::SetInt(G::LEVEL, stored);
+        GameManager& gm = Load();
+        gm.NextLevel();
+        EXPECT_EQ(Prefs::GetInt(G::LEVEL), stored) << "no level after the last one";
+        EXPECT_GT(Prefs::GetInt(G::LEVEL), 0);
+        engine.RunFrames(2, 0.02f);
+    }
+}
+
+
 // ---------------------------------------------------------------- the end of a level, the pause
 
 int Count(const std::vector<std::string>& events, const std::string& text) {
@@ -320,7 +386,6 @@ TEST_F(GameFlowTest, TheLevelHoldsStillBehindTheResultScreenWhileItsCoinsFlyAndN
     r.Next();
     engine.RunSeconds(0.7f, 0.02f);
     EXPECT_EQ(G::dc().GetMoney(), reward);
-    EXPECT_EQ(Prefs::GetInt(G::LEVEL, 1), 1);
     engine.RunSeconds(1.0f, 0.02f);
     EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
     ASSERT_NE(GameManager::instance.get(), &gm);
@@ -336,12 +401,15 @@ TEST_F(GameFlowTest, PressingNextTwicePaysOnceAndAdvancesOnce) {
     gm.ShowResult(true);
     ResultUI& r = *gm.resultUI;
     const int reward = r.reward;
+    HostView::Current().ClearRequests();
     r.Next();
     r.Next();  // the same frame
     engine.RunSeconds(0.3f, 0.02f);
     r.Next();  // while the coins fly
     engine.RunSeconds(0.4f, 0.02f);
     EXPECT_EQ(G::dc().GetMoney(), reward);
+    // One flight of coins: one pulse as it starts and one per coin.
+    EXPECT_EQ(HostView::Current().requests().size(), static_cast<size_t>(1 + reward / 10));
     engine.RunSeconds(2, 0.02f);
     EXPECT_EQ(G::dc().GetMoney(), reward);
     EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
