@@ -4,6 +4,7 @@
 #include "flow/G.h"
 #include "platform/app/Engine.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -76,7 +77,14 @@ TEST(FloatingNumber, RisesFadesAndHides) {
 
 TEST(Toasts, FadeInHoldFadeOutAndHide) {
     Engine engine;
+    // A level's world-space label, also called "Canvas" and with a "Toast" of its own, comes first.
+    SceneObject* label = NewObject("Canvas");
+    label->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+    SceneObject* decoy = NewObject("Toast", label);
+    decoy->AddComponent<Toast>();
+    decoy->SetActive(false);
     SceneObject* canvas = NewObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
     SceneObject* t = NewObject("Toast", canvas);
     NewObject("Other", canvas);
     auto* toast = t->AddComponent<Toast>();
@@ -85,6 +93,7 @@ TEST(Toasts, FadeInHoldFadeOutAndHide) {
     t->SetActive(false);
     ToastManager::Show("This is a test toast!", 1);
     EXPECT_TRUE(t->activeSelf());
+    EXPECT_FALSE(decoy->activeSelf());
     EXPECT_EQ(t->siblingIndex(), 1);  // drawn above its siblings
     EXPECT_EQ(toast->toastText->text, "This is a test toast!");
     int frames = 0;
@@ -95,6 +104,7 @@ TEST(Toasts, FadeInHoldFadeOutAndHide) {
     // 0.2 s in, 1 s held, 0.2 s out; each stage waits a frame at its end.
     EXPECT_NEAR(frames * 0.02f, 1.4f, 0.1f);
     ToastManager::canvas.reset();
+    ToastManager::curToast.reset();
 }
 
 }  // namespace

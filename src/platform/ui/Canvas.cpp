@@ -17,6 +17,19 @@ void Canvas::Declare(Fields<Canvas>& f) {
         .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit);
 }
 
+std::vector<Canvas*> Canvas::ScreenCanvases() {
+    std::vector<Canvas*> out;
+    if (UiSystem* ui = UiSystem::Current())
+        for (Canvas* c : ui->canvases())
+            if (c->isScreenSpace()) out.push_back(c);
+    return out;
+}
+
+Canvas* Canvas::ScreenCanvas() {
+    auto all = ScreenCanvases();
+    return all.empty() ? nullptr : all.front();
+}
+
 float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
     if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
     if (!std::isfinite(match)) match = 0.5f;

@@ -15,6 +15,8 @@
 // does).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
@@ -38,6 +40,12 @@ public:
     float textPixelsPerUnit = 2;
 
     static void Declare(Fields<Canvas>& f);
+
+    // The root screen-space canvases that draw, bottom one first (by sortingOrder, then the order
+    // they were first enabled); world-space canvases are never among them, whatever their names.
+    static std::vector<Canvas*> ScreenCanvases();
+    // The bottom one of them, where the interface of a screen lives; nullptr when there is none.
+    static Canvas* ScreenCanvas();
 
     // Pixels per canvas unit of a screen canvas on a screen of `screen` pixels; 1 for bad input.
     static float ScaleFactor(Vec2 screen, Vec2 reference, float match);
