@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
     // Two segments (autopilot and random hand) per layout at least; long runs use segments of at
     // most 18,000 frames (300 s of play) so that every layout comes back several times.
     g_settings.segment = std::clamp<long>(g_settings.frames / (2L * g_settings.layouts), 1, 18000);
-    if (g_settings.dataDir.empty()) {
+    const bool ownFolder = g_settings.dataDir.empty();
+    if (ownFolder) {
         g_settings.dataDir = (std::filesystem::temp_directory_path() / ("axeoar-soak-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(g_settings.dataDir);
     }
@@ -308,6 +309,8 @@ int main(int argc, char** argv) {
     double seconds = static_cast<double>(g_settings.frames) / kFps + 10;
     int code = RunApp({"--headless", "--fps", std::to_string(kFps), "--seconds", std::to_string(seconds), "--seed",
                        std::to_string(g_settings.seed), "--data-dir", g_settings.dataDir});
+    std::error_code ec;
+    if (ownFolder) std::filesystem::remove_all(g_settings.dataDir, ec);
     if (code != 0) return code;
     return g_stuck ? 1 : 0;
 }

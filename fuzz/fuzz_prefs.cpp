@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 
@@ -14,9 +15,29 @@ using namespace platform;
 
 namespace {
 
+// The real files, without waiting for the disk: what reaches the disk when is not the question here,
+// and syncing would make each input take milliseconds.
+class UnsyncedFiles : public PosixFileLayer {
+public:
+    int Sync(Handle) override { return 0; }
+    int SyncFolder(const std::filesystem::path&) override { return 0; }
+};
+
+PrefStore::Options Unsynced() {
+    static const auto files = std::make_shared<UnsyncedFiles>();
+    PrefStore::Options o;
+    o.files = files;
+    return o;
+}
+
+// A folder of its own, in memory where the system has such a place.
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("axeoar-fuzz-prefs-" + std::to_string(::getpid()));
+    static const std::filesystem::path dir = [] {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                                  : std::filesystem::temp_directory_path();
+        return base / ("axeoar-fuzz-prefs-" + std::to_string(::getpid()));
+    }();
     return dir;
 }
 
@@ -40,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string loaded;
     {
-        PrefStore store(dir);
+        PrefStore store(dir, Unsynced());
         loaded = store.ToText();
         // A change that is taken back makes the store write itself without changing a value.
         std::string probe = "probe";
@@ -49,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.DeleteKey(probe);
         FUZZ_CHECK(store.Flush(), "the store could not write its file");
     }
-    PrefStore reloaded(dir);
+    PrefStore reloaded(dir, Unsynced());
     FUZZ_CHECK(reloaded.ToText() == loaded, loaded, reloaded.ToText());
     std::filesystem::remove_all(dir, ec);
     return 0;
