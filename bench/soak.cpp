@@ -96,6 +96,8 @@ public:
         auto now = std::chrono::steady_clock::now();
         if (frame_ > 0) {
             double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+            if (ms > 1000.0 / kFps) ++slowFrames_;
+            if (ms > 100) ++verySlowFrames_;
             if (ms > longestMs_) {
                 longestMs_ = ms;
                 longestFrame_ = frame_;
@@ -122,7 +124,8 @@ public:
                     WallSeconds(), frame_ / std::max(WallSeconds(), 1e-9));
         std::printf("soak: resident memory %.1f MiB at the start, %.1f MiB at the end, peak %.1f MiB\n", startMiB_,
                     ResidentMiB(), PeakMiB());
-        std::printf("soak: longest frame %.1f ms (frame %ld, layout %d)\n", longestMs_, longestFrame_, longestLayout_);
+        std::printf("soak: longest frame %.1f ms (frame %ld, layout %d); %ld frames over 16.7 ms, %ld over 100 ms\n",
+                    longestMs_, longestFrame_, longestLayout_, slowFrames_, verySlowFrames_);
         std::printf("soak: game.log %.1f KiB, analytics.jsonl %.1f KiB\n", FileKiB("game.log"), FileKiB("analytics.jsonl"));
         std::printf("soak: %d segments, longest autopilot stretch without progress %.0f s\n", segments_, worstStill_);
         for (const auto& s : stuck_) std::printf("soak: STUCK %s\n", s.c_str());
@@ -235,6 +238,8 @@ private:
     double startMiB_ = 0;
     double longestMs_ = 0;
     long longestFrame_ = 0;
+    long slowFrames_ = 0;
+    long verySlowFrames_ = 0;
     int longestLayout_ = 0;
 };
 

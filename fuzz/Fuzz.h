@@ -57,3 +57,10 @@ inline platform::Engine& World() {
 inline void ClearWorld() { World().world().LoadSceneNow("FuzzEmpty"); }
 
 }  // namespace fuzz
+
+// libFuzzer's (and the replay driver's) start-up hook, for every target: each target is one source
+// file that includes this header once.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}

@@ -29,12 +29,6 @@ void MakePart(SceneObject* model, std::string_view path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    fuzz::World();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine& engine = fuzz::World();
     std::string error;

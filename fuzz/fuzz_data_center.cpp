@@ -11,11 +11,6 @@
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Prefs::Reset();  // in memory only
     DataCenter& dc = G::dc();
