@@ -108,7 +108,27 @@ void GameManager::AddMoney(int amount) {
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::AddLevel() { Prefs::SetInt(G::LEVEL, curLevel + 1); }
+void GameManager::AddLevel() {
+    // Never past the last level number, and never below what is stored (a replayed level lies behind it).
+    const int next = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
+    if (next > Prefs::GetInt(G::LEVEL, 1)) Prefs::SetInt(G::LEVEL, next);
+}
+
+// The win is decided: the level advance and the reward reach the disk together, in one flush, so a
+// game stopped on the result screen keeps both. A level pays only while it is the stored level;
+// once won the stored level is past it, so a replayed level, or one played again after a restart,
+// never pays twice.
+void GameManager::KeepWin() {
+    if (curLevel < Prefs::GetInt(G::LEVEL, 1)) {
+        log::Info("level ", curLevel, " was won before; it pays no reward again");
+        if (resultUI) resultUI->SetReward(0);
+        return;
+    }
+    G::dc().AddMoney(resultUI ? resultUI->reward : 0);
+    AddLevel();
+    G::dc().Save();
+    if (resultUI) resultUI->rewardKept = true;
+}
 
 void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().activeSceneName()); }
 
@@ -131,18 +151,20 @@ void GameManager::GoToShopScene() {
 void GameManager::ShowResult(bool isSuccess) {
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
-    if (isSuccess)
+    if (isSuccess) {
+        KeepWin();
         Analytics::LevelCompleted(curLevel);
-    else
+    } else {
         Analytics::LevelFailed(curLevel);
+    }
 }
 
-void GameManager::FlyCoins(int amount, int count, Vec3 startPos) {
+void GameManager::FlyCoins(int amount, int count, Vec3 startPos, bool kept) {
     Haptics::Feedback(0.5f);
-    StartRoutine(FLyCoins_(amount, count, startPos));
+    StartRoutine(FLyCoins_(amount, count, startPos, kept));
 }
 
-Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
+Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) {
     float timer = 0;
     const float duration = G::FLY_COINS_DURATION;
     Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
@@ -168,7 +190,10 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
     }
     if (playUI) playUI->BlowCoinText();
     co_await Seconds(0.1f);
-    AddMoney(amount);
+    if (!kept)
+        AddMoney(amount);
+    else if (playUI)
+        playUI->UpdateUI(curLevel);
     for (auto& c : coins) {
         Haptics::Feedback(0.5f);
         if (c) Destroy(&c->object());

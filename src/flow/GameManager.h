@@ -58,8 +58,10 @@ public:
     void ShowSettings();
     void GoToShopScene();
     void ShowResult(bool isSuccess = true);
-    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money.
-    void FlyCoins(int amount, int count, platform::Vec3 startPos);
+    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money. A `kept`
+    // amount is in the money already (a won level's reward, saved with the win): the flight only
+    // shows it arriving.
+    void FlyCoins(int amount, int count, platform::Vec3 startPos, bool kept = false);
 
     float GetRockerValue() const { return m_fRockerValue; }
     platform::Vec2 GetRockerDirection() const { return m_vRockerDirection; }
@@ -79,8 +81,9 @@ public:
 
 private:
     void AddLevel();
+    void KeepWin();
     void RockerMove();
-    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos);
+    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos, bool kept);
 };
 
 // The main camera's scene object (tagged "MainCamera"), or nullptr.

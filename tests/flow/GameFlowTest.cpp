@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/FlyCoin.h"
 #include "ui/PlayUI.h"
+#include "ui/ResultUI.h"
 
 using namespace platform;
 
@@ -247,6 +248,71 @@ TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
     EXPECT_EQ(ObjectPoolManager::instance().namePoolDict.size(), 6u);
     EXPECT_EQ(GameScene::instance->treePoolList,
               (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
+}
+
+// The result screen the tests' play scene lacks: a success panel with its reward text.
+ResultUI& AddResultScreen(GameManager& gm) {
+    SceneObject* o = NewObject("Result", FindObject("Canvas"));
+    auto* r = o->AddComponent<ResultUI>();
+    r->rewardText = NewObject("Reward", o)->AddComponent<ui::Text>();
+    gm.resultUI = r;
+    return *r;
+}
+
+std::string MoneyText(int amount) { return "{\"keys\":[\"Money\"],\"values\":[" + std::to_string(amount) + "]}"; }
+
+TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
+    Prefs::Open(dir);
+    Prefs::SetInt(G::LEVEL, 3);
+    GameManager& gm = Load();
+    ResultUI& result = AddResultScreen(gm);
+    gm.ShowResult(true);
+    const int reward = result.reward;
+    ASSERT_GE(reward, 50);
+    {
+        // Killed now, before any button of the result screen: the next start reads both.
+        PrefStore disk(dir);
+        EXPECT_EQ(disk.GetInt(G::LEVEL), 4);
+        EXPECT_EQ(disk.GetString(G::DATA_CENTER), MoneyText(reward));
+    }
+    EXPECT_NE(Events().back().find("\"level_completed\", \"level\": 3"), std::string::npos);
+    EXPECT_EQ(gm.playUI->coinText->text, "0") << "the counter waits for the coins";
+
+    result.Next();
+    result.Next();
+    engine.RunFrames(40, 0.02f);  // the coins have landed
+    EXPECT_EQ(gm.playUI->coinText->text, std::to_string(reward));
+    EXPECT_EQ(G::dc().GetMoney(), reward) << "the flight shows the reward, it does not pay it again";
+    engine.RunFrames(60, 0.02f);  // the next level is loaded
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->curLevel, 4);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4);
+    EXPECT_EQ(PrefStore(dir).GetString(G::DATA_CENTER), MoneyText(reward));
+
+    // Level 3 played again while 4 is stored: it was paid when it was won.
+    GameManager& again = *GameManager::instance;
+    again.curLevel = 3;
+    ResultUI& second = AddResultScreen(again);
+    LogCapture log;
+    again.ShowResult(true);
+    EXPECT_EQ(second.reward, 0);
+    EXPECT_EQ(second.rewardText->text, "+0");
+    EXPECT_TRUE(log.Contains("level 3 was won before; it pays no reward again"));
+    second.Next();
+    engine.RunFrames(100, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
+}
+
+TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
+    for (int stored : {G::MAX_LEVEL, 2147483647}) {
+        Prefs::SetInt(G::LEVEL, stored);
+        GameManager& gm = Load();
+        gm.NextLevel();
+        EXPECT_EQ(Prefs::GetInt(G::LEVEL), stored) << "no level after the last one";
+        EXPECT_GT(Prefs::GetInt(G::LEVEL), 0);
+        engine.RunFrames(2, 0.02f);
+    }
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {
