@@ -116,7 +116,7 @@ struct PhysicsSystem::State {
     static Rigidbody* FindOwner(const Collider& c) {
         for (SceneObject* o = &c.object(); o; o = o->parent())
             for (auto& comp : o->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isBound()) return rb;
+                if (auto* rb = As<Rigidbody>(comp.get()); rb && rb->isBound()) return rb;
         return nullptr;
     }
 

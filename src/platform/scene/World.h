@@ -82,8 +82,7 @@ public:
     template <class T>
     T* FindComponent() const {
         for (Behaviour* b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
-                return t;
+            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) return static_cast<T*>(b);
         return nullptr;
     }
 
@@ -92,8 +91,7 @@ public:
     std::vector<T*> FindAllComponents() const {
         std::vector<T*> out;
         for (Behaviour* b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
-                out.push_back(t);
+            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) out.push_back(static_cast<T*>(b));
         return out;
     }
 

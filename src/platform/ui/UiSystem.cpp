@@ -140,9 +140,9 @@ std::vector<Canvas*> UiSystem::canvases() {
 
 void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
-    for (Canvas* c : o.GetComponents<Canvas>())
+    for (Canvas* c : o.Each<Canvas>())
         if (c != &canvas && !c->enabled()) return;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : o.Each<CanvasGroup>()) {
         if (!g->enabled()) continue;
         st.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 0.0f;
         st.blocks = st.blocks && g->blocksRaycasts;
@@ -153,7 +153,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
     const Mat4& placed = o.localToWorld();
 
     Button* button = nullptr;
-    for (Button* b : o.GetComponents<Button>())
+    for (Button* b : o.Each<Button>())
         if (b->enabled()) {
             button = b;
             break;
@@ -184,7 +184,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         out.push_back(e);
     }
     const Mat4 drawn = st.visualPre * placed;
-    for (Graphic* g : o.GetComponents<Graphic>()) {
+    for (Graphic* g : o.Each<Graphic>()) {
         if (!g->enabled()) continue;
         Element e;
         e.graphic = g;
