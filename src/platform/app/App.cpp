@@ -30,6 +30,11 @@ std::function<std::string()>& ReportWriter() {
     return w;
 }
 
+std::function<void(Engine&)>& FrameObserver() {
+    static std::function<void(Engine&)> f;
+    return f;
+}
+
 AppOptions& Current() {
     static AppOptions o;
     return o;
@@ -85,6 +90,7 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
+void SetFrameObserver(std::function<void(Engine&)> observer) { FrameObserver() = std::move(observer); }
 const AppOptions& CurrentAppOptions() { return Current(); }
 void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
@@ -300,6 +306,7 @@ int RunApp(const std::vector<std::string>& args) {
                 }
                 if (Time::time() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
+                if (FrameObserver()) FrameObserver()(engine);
             }
         } else {
             double last = display->Now();
@@ -309,6 +316,7 @@ int RunApp(const std::vector<std::string>& args) {
                 last = now;
                 engine.RunFrame(dt);
                 display->Present();
+                if (FrameObserver()) FrameObserver()(engine);
                 if (o.seconds >= 0 && Time::time() >= o.seconds) break;
             }
         }

@@ -184,7 +184,8 @@ size_t RoutineRunner::Count(const Behaviour* owner) const {
 void RoutineRunner::ResumeFrame() {
     int64_t frame = Time::frameCount();
     double now = Time::time();
-    std::vector<uint64_t> due;
+    std::vector<uint64_t>& due = due_;
+    due.clear();
     for (auto& s : states_) {
         if (s->finished || s->cancelled || s->suspendFrame >= frame) continue;
         if (s->wait == RoutineState::Wait::NextFrame ||
@@ -201,14 +202,17 @@ void RoutineRunner::ResumeFrame() {
     }
 
     // Delayed calls, earliest first; calls made by a firing call wait for a later frame.
-    std::vector<size_t> fire;
+    std::vector<size_t>& fire = fire_;
+    fire.clear();
     for (size_t i = 0; i < delayed_.size(); ++i)
         if (!delayed_[i].cancelled && now + kTimeSlack >= delayed_[i].due) fire.push_back(i);
-    std::stable_sort(fire.begin(), fire.end(), [&](size_t a, size_t b) {
+    // Every call has a number of its own, so this order is stable as it is.
+    std::sort(fire.begin(), fire.end(), [&](size_t a, size_t b) {
         if (delayed_[a].due != delayed_[b].due) return delayed_[a].due < delayed_[b].due;
         return delayed_[a].seq < delayed_[b].seq;
     });
-    std::vector<uint64_t> seqs;
+    std::vector<uint64_t>& seqs = seqs_;
+    seqs.clear();
     for (size_t i : fire) seqs.push_back(delayed_[i].seq);
     for (uint64_t seq : seqs) {
         auto it = std::find_if(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.seq == seq; });
@@ -224,7 +228,8 @@ void RoutineRunner::ResumeFrame() {
 }
 
 void RoutineRunner::ResumeEndOfFrame() {
-    std::vector<uint64_t> due;
+    std::vector<uint64_t>& due = due_;
+    due.clear();
     for (auto& s : states_)
         if (!s->finished && !s->cancelled && s->wait == RoutineState::Wait::EndOfFrame) due.push_back(s->id);
     for (uint64_t id : due) {

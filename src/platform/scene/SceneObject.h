@@ -28,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // Physics layer index, 0..31.
     int layer() const { return layer_; }
@@ -194,6 +194,7 @@ private:
     }
 
     void MarkTransformDirty();
+    void MarkSubtreeDirty();
     void RefreshActiveInHierarchy();
     std::unique_ptr<SceneObject> DetachFromParent();
     void SetSceneRecursive(Scene* scene);

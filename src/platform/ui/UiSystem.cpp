@@ -126,12 +126,16 @@ void UiSystem::Unregister(Canvas* c) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::canvases() {
+std::vector<Canvas*> UiSystem::canvases() { return SortedCanvases(); }
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }), canvases_.end());
-    std::vector<Canvas*> out;
+    std::vector<Canvas*>& out = canvasList_;
+    out.clear();
     for (auto& r : canvases_)
         if (r->isActiveAndEnabled() && r->isRoot()) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // Every canvas has an order of its own, so this sort is stable as it is (and needs no buffer).
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order() < b->order();
     });
@@ -204,20 +208,17 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
 
 void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
     out.clear();
-    for (Canvas* c : canvases()) {
+    for (Canvas* c : SortedCanvases()) {
         if (screenOnly && !c->isScreenSpace()) continue;
         c->ApplyTransform();
         Walk(c->object(), WalkState{}, *c, out);
     }
 }
 
-void UiSystem::Layout() {
-    std::vector<Element> scratch;
-    Collect(scratch, false);
-}
+void UiSystem::Layout() { Collect(layoutElements_, false); }
 
 UiSystem::Hit UiSystem::Raycast(Vec2 p) {
-    std::vector<Element> els;
+    std::vector<Element>& els = hitElements_;
     Collect(els, true);
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
         if (!Hittable(*it)) continue;
@@ -242,7 +243,8 @@ void UiSystem::ProcessPointers() {
         if (b) b->pressedLook_ = false;
     pressedLooks_.clear();
 
-    std::vector<Ref<Button>> clicks;
+    std::vector<Ref<Button>>& clicks = clicks_;
+    clicks.clear();
     auto find = [&](int pointer) {
         for (size_t i = 0; i < presses_.size(); ++i)
             if (presses_[i].pointer == pointer) return static_cast<int>(i);
@@ -261,7 +263,8 @@ void UiSystem::ProcessPointers() {
         if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
     };
 
-    std::vector<int> fingers;
+    std::vector<int>& fingers = fingers_;
+    fingers.clear();
     for (int t = 0; t < Input::touchCount(); ++t) {
         Touch touch = Input::GetTouch(t);
         fingers.push_back(touch.fingerId);
@@ -313,14 +316,14 @@ void UiSystem::ProcessPointers() {
 
 void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) {
     out.Clear();
-    std::vector<Element> els;
+    std::vector<Element>& els = drawElements_;
     Collect(els, false);
     // The renderer may draw into a target of another size than the screen the layout used.
     const float sx = screenWidth > 0 ? static_cast<float>(screenWidth) / static_cast<float>(Screen::width()) : 1.0f;
     const float sy = screenHeight > 0 ? static_cast<float>(screenHeight) / static_cast<float>(Screen::height()) : 1.0f;
     const Mat4 toTarget = glm::scale(Mat4(1), Vec3(sx, sy, 1));
 
-    std::vector<DrawPart> parts;
+    std::vector<DrawPart>& parts = drawParts_;
     Canvas* lastWorldCanvas = nullptr;
     Mat4 canvasInverse{1};
     bool canvasUsable = false;

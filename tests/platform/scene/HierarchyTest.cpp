@@ -138,6 +138,40 @@ TEST(Lookups, ByTypeSeeEveryTypeABehaviourIs) {
     EXPECT_EQ(o->GetComponent<Marker>(), plain);  // one on its way out is not found
 }
 
+// Tags are listed as they are given: the lists follow changes of tag, activity, scene and life.
+TEST(Lookups, TaggedObjectsAreFoundThroughEveryChange) {
+    Engine e;
+    World& w = World::Current();
+    SceneObject* a = NewObject("a");
+    SceneObject* b = NewObject("b");
+    SceneObject* kept = NewObject("kept");
+    kept->SetTag("Tree");
+    w.DontDestroyOnLoad(kept);
+    a->SetTag("Tree");
+    b->SetTag("Tree");
+    // The active scene first, then the kept objects; in each the order the tags came in.
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{a, b, kept}));
+    EXPECT_EQ(FindWithTag("Tree"), a);
+    a->SetTag("Wood");
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{b, kept}));
+    EXPECT_EQ(FindWithTag("Wood"), a);
+    b->SetActive(false);
+    EXPECT_EQ(FindWithTag("Tree"), kept);
+    b->SetActive(true);
+    a->SetTag("Untagged");
+    EXPECT_EQ(FindWithTag("Wood"), nullptr);
+    std::vector<SceneObject*> untagged;
+    w.FindAllWithTag("Untagged", untagged);
+    EXPECT_EQ(untagged, (std::vector<SceneObject*>{a}));
+    Destroy(b);
+    EXPECT_EQ(FindWithTag("Tree"), kept);  // destroyed at the end of the frame, gone at once
+    e.RunFrame(0.02f);
+    SceneObject* c = NewObject("c");  // may take b's memory: it must not inherit b's tag
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{kept}));
+    c->SetTag("Tree");
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{c, kept}));
+}
+
 TEST(Lookups, FindByNameAndTagSeesActiveObjectsOnly) {
     Engine e;
     SceneObject* a = NewObject("Canvas");
