@@ -46,11 +46,21 @@ void GameManager::Declare(Fields<GameManager>& f) {
 }
 
 void GameManager::OnCreate() {
-    if (!instance)
+    if (!instance) {
         instance = this;
-    else if (instance.get() != this)
+        ApplyTimeScale();  // a new level runs, whatever held the last one
+    } else if (instance.get() != this) {
         Destroy(&object());  // a second controller never takes over
+    }
     G::dc().Load();
+}
+
+void GameManager::OnDestroy() {
+    if (instance.get() != this) return;
+    // The next scene must not inherit a held clock.
+    paused = false;
+    resultShown = false;
+    ApplyTimeScale();
 }
 
 void GameManager::OnFirstFrame() {
@@ -72,6 +82,28 @@ void GameManager::OnFirstFrame() {
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
+}
+
+void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
+
+void GameManager::SetPaused(bool on) {
+    if (paused == on) return;
+    paused = on;
+    if (on) {
+        // The finger that opened the settings does not steer when play comes back: a steer starts
+        // from a new press.
+        m_bStickHeld = false;
+        m_fRockerValue = 0;
+        m_vRockerDirection = Vec2(0);
+    }
+    log::Info(on ? "play paused" : "play resumed");
+    ApplyTimeScale();
+}
+
+bool GameManager::DecideResult(bool won) {
+    if (resultState != ResultState::Open) return false;
+    resultState = won ? ResultState::Won : ResultState::Lost;
+    return true;
 }
 
 void GameManager::FrameStep() {
@@ -149,6 +181,12 @@ void GameManager::GoToShopScene() {
 }
 
 void GameManager::ShowResult(bool isSuccess) {
+    // One level, one result: a late call (a bite during the escape, a second death) changes nothing.
+    if (resultShown) return;
+    DecideResult(isSuccess);
+    isSuccess = resultState == ResultState::Won;
+    resultShown = true;
+    ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
     if (isSuccess) {
@@ -182,14 +220,15 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
         coin->startPos = startPos + Vec3(rx, ry, 0);
         coins.emplace_back(coin);
     }
+    // Coins fly over the held level behind the result screen: they count real time.
     while (timer < duration) {
-        timer += Time::delta();
+        timer += Time::unscaledDelta();
         co_await EndOfFrame();
         for (auto& c : coins)
             if (c) c->object().SetPosition(math::SlerpPoints(c->startPos, target, timer / duration));
     }
     if (playUI) playUI->BlowCoinText();
-    co_await Seconds(0.1f);
+    co_await RealSeconds(0.1f);
     if (!kept)
         AddMoney(amount);
     else if (playUI)
@@ -203,6 +242,7 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
+    if (paused) return;  // no steering behind the settings
     // The press point is the centre even while the start move runs: a finger that went down during
     // it steers from there as soon as the level has started.
     m_vStartPoint = m_vCurrentPonit = pos;
@@ -211,7 +251,7 @@ void GameManager::ControlStart(Vec2 pos) {
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (!m_bStickHeld) return;
+    if (!m_bStickHeld || paused) return;
     m_vCurrentPonit = pos;
     if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
     if (gp != GamePhase::Play) return;

@@ -1,5 +1,6 @@
 #include "targets/TargetShip.h"
 
+#include "flow/GameManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -93,7 +94,9 @@ void TargetShip::AddWood() {
     }
     if (needWood == currentWood) {
         isOver = true;
-        Invoke("GameSuccess", &TargetShip::GameSuccess, 0.5f);
+        // The complete ship wins the level, unless a bite has already lost it.
+        if (!GameManager::instance || GameManager::instance->DecideResult(true))
+            Invoke("GameSuccess", &TargetShip::GameSuccess, 0.5f);
     }
 }
 

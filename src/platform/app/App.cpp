@@ -45,7 +45,7 @@ const char* kHelp =
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --scene NAME          first scene to load (default BootScene)\n"
     "  --headless            no window and no GPU, on a fixed frame time\n"
-    "  --seconds S           game seconds to run (headless default 10)\n"
+    "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
     "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
     "  --autoplay            let the game play itself\n"
@@ -290,17 +290,17 @@ int RunApp(const std::vector<std::string>& args) {
             const double end = std::max<double>(o.seconds < 0 ? 0 : o.seconds, shotAt);
             bool shot = false;
             while (!engine.quitRequested() && keepRunning()) {
-                if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
+                if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
                     if (!display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
                         exitCode = 1;
                     } else {
-                        log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
+                        log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
                     shot = true;
                 }
-                if (Time::time() + 1e-6 >= end) break;
+                if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
             }
         } else {
@@ -311,7 +311,7 @@ int RunApp(const std::vector<std::string>& args) {
                 last = now;
                 engine.RunFrame(dt);
                 display->Present();
-                if (o.seconds >= 0 && Time::time() >= o.seconds) break;
+                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
             }
         }
 

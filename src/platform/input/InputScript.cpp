@@ -33,7 +33,7 @@ class InputSystem : public EngineSystem {
 public:
     explicit InputSystem(Engine&) { Input::Reset(); }
     void BeginFrame(float) override {
-        InputScript::FeedDue(Time::time());
+        InputScript::FeedDue(Time::realTime());
         Input::BeginFrame();
     }
 };
