@@ -41,6 +41,7 @@ JsonValue GameReport::Build() {
     r["level"] = gm ? gm->curLevel : 0;
     r["layout"] = gm ? gm->datalevel : 0;
     r["money"] = G::dc().GetMoney();
+    r["paused"] = gm ? gm->IsPaused() : false;
     if (gm && gm->resultUI && gm->resultUI->shown >= 0)
         r["result"] = gm->resultUI->shown == 1 ? "won" : "lost";
     else

@@ -105,7 +105,9 @@ void TargetShip::AddWood() {
     }
     if (needWood == currentWood) {
         isOver = true;
-        Invoke("GameSuccess", &TargetShip::GameSuccess, 0.5f);
+        // The complete ship wins the level, unless a bite has already lost it.
+        if (!GameManager::instance || GameManager::instance->DecideResult(true))
+            Invoke("GameSuccess", &TargetShip::GameSuccess, 0.5f);
     }
 }
 
