@@ -113,6 +113,8 @@ void GameManager::FrameStep() {
 
 void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
+    // The music comes with play: this is the player's first tap, which lets a browser sound too.
+    if (AudioManager::instance) AudioManager::instance->PlayBgm();
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
