@@ -15,6 +15,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Canvas.h"
+#include "player/PlayerControl.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -46,11 +47,21 @@ void GameManager::Declare(Fields<GameManager>& f) {
 }
 
 void GameManager::OnCreate() {
-    if (!instance)
+    if (!instance) {
         instance = this;
-    else if (instance.get() != this)
+        ApplyTimeScale();  // a new level runs, whatever held the last one
+    } else if (instance.get() != this) {
         Destroy(&object());  // a second controller never takes over
+    }
     G::dc().Load();
+}
+
+void GameManager::OnDestroy() {
+    if (instance.get() != this) return;
+    // The next scene must not inherit a held clock.
+    paused = false;
+    resultShown = false;
+    ApplyTimeScale();
 }
 
 void GameManager::OnFirstFrame() {
@@ -63,8 +74,8 @@ void GameManager::OnFirstFrame() {
     curLevelData = G::dc().gd.GetLevelData(curLevel);
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(kPrepareCameraPosition);
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
     m_fMaxRaduis = 200;
     m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -74,12 +85,36 @@ void GameManager::OnFirstFrame() {
     Analytics::LevelStarted(curLevel);
 }
 
+void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
+
+void GameManager::SetPaused(bool on) {
+    if (paused == on) return;
+    paused = on;
+    if (on) {
+        // The finger that opened the settings does not steer when play comes back: a steer starts
+        // from a new press.
+        m_bStickHeld = false;
+        m_fRockerValue = 0;
+        m_vRockerDirection = Vec2(0);
+    }
+    log::Info(on ? "play paused" : "play resumed");
+    ApplyTimeScale();
+}
+
+bool GameManager::DecideResult(bool won) {
+    if (resultState != ResultState::Open) return false;
+    resultState = won ? ResultState::Won : ResultState::Lost;
+    return true;
+}
+
 void GameManager::FrameStep() {
     if (static_cast<int>(gp) <= static_cast<int>(GamePhase::Play) && userInput) userInput->UserControl();
 }
 
 void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
+    // The music comes with play: this is the player's first tap, which lets a browser sound too.
+    if (AudioManager::instance) AudioManager::instance->PlayBgm();
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
@@ -89,12 +124,38 @@ void GameManager::GameStart() {
         return;
     }
     auto seq = tween::Sequence();
-    seq.Append(tween::Move(cam, kPlayCameraPosition, 0.5f));
+    seq.Append(tween::Move(cam, PlayCameraPosition(), 0.5f));
     seq.Join(tween::Rotate(cam, kPlayCameraEuler, 0.5f, true).OnComplete([this] {
         if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
         if (playUI) playUI->ShowProgress();
         gp = GamePhase::Start;
     }));
+}
+
+namespace {
+SceneObject* Lumberjack() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    return level && level->player ? &level->player->object() : nullptr;
+}
+}  // namespace
+
+Vec3 GameManager::PrepareCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    return player ? kPrepareCameraPosition + (player->position() - kLumberjackStart) : kPrepareCameraPosition;
+}
+
+Vec3 GameManager::PlayCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    Camera* cam = Camera::main();
+    if (!player || !cam) return kPlayCameraPosition;
+    const Vec3 feet = player->position();
+    const float height = kPlayCameraPosition.y - kLumberjackStart.y;
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    // The ray to his feet runs this far below the view axis, which is pitched down kPlayCameraEuler.x.
+    const float below = std::atan((1 - 2 * kLumberjackScreenHeight) * tanHalf);
+    const float down = glm::radians(kPlayCameraEuler.x) + below;
+    const float back = height / std::tan(std::clamp(down, 0.1f, 1.5f));
+    return {feet.x, feet.y + height, feet.z - back};
 }
 
 void GameManager::GameOver() {
@@ -149,6 +210,12 @@ void GameManager::GoToShopScene() {
 }
 
 void GameManager::ShowResult(bool isSuccess) {
+    // One level, one result: a late call (a bite during the escape, a second death) changes nothing.
+    if (resultShown) return;
+    DecideResult(isSuccess);
+    isSuccess = resultState == ResultState::Won;
+    resultShown = true;
+    ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
     if (isSuccess) {
@@ -182,14 +249,15 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
         coin->startPos = startPos + Vec3(rx, ry, 0);
         coins.emplace_back(coin);
     }
+    // Coins fly over the held level behind the result screen: they count real time.
     while (timer < duration) {
-        timer += Time::delta();
+        timer += Time::unscaledDelta();
         co_await EndOfFrame();
         for (auto& c : coins)
             if (c) c->object().SetPosition(math::SlerpPoints(c->startPos, target, timer / duration));
     }
     if (playUI) playUI->BlowCoinText();
-    co_await Seconds(0.1f);
+    co_await RealSeconds(0.1f);
     if (!kept)
         AddMoney(amount);
     else if (playUI)
@@ -203,6 +271,7 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) 
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
+    if (paused) return;  // no steering behind the settings
     // The press point is the centre even while the start move runs: a finger that went down during
     // it steers from there as soon as the level has started.
     m_vStartPoint = m_vCurrentPonit = pos;
@@ -211,7 +280,7 @@ void GameManager::ControlStart(Vec2 pos) {
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (!m_bStickHeld) return;
+    if (!m_bStickHeld || paused) return;
     m_vCurrentPonit = pos;
     if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
     if (gp != GamePhase::Play) return;

@@ -45,7 +45,7 @@ void ResultUI::Next() {
     nextPressed = true;
     Vec3 from = rewardText ? rewardText->object().position() : object().position();
     GameManager::instance->FlyCoins(reward, reward / 10, from, rewardKept);
-    Invoke("Next_", &ResultUI::Next_, 1.5f);
+    Invoke("Next_", &ResultUI::Next_, 1.5f, Clock::Real);  // the level behind the screen is held
 }
 
 void ResultUI::Next_() {

@@ -6,6 +6,7 @@
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameManager.h"
+#include "flow/GameReport.h"
 #include "flow/GameScene.h"
 #include "flow/LevelControl.h"
 #include "flow/ObjectPoolManager.h"
@@ -17,10 +18,12 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/ui/Text.h"
 #include "ui/FlyCoin.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
+#include "ui/SettingsUI.h"
 
 using namespace platform;
 
@@ -42,10 +45,23 @@ void BuildPlayScene(World& w) {
     SceneObject* icon = w.NewObject("MoneyIcon", hud);
     icon->SetPosition({900, 1800, 0});
     play->moneyIcon = icon->AddComponent<ui::Image>();
+    SceneObject* result = w.NewObject("Result", canvas);
+    auto* resultUI = result->AddComponent<ResultUI>();
+    resultUI->successPanel = w.NewObject("Success", result);
+    resultUI->failPanel = w.NewObject("Fail", result);
+    resultUI->failMask = w.NewObject("FailMask", result);
+    SceneObject* reward = w.NewObject("Reward", resultUI->successPanel.get());
+    reward->SetPosition({540, 900, 0});
+    resultUI->rewardText = reward->AddComponent<ui::Text>();
+    SceneObject* settings = w.NewObject("Settings", canvas);
+    auto* settingsUI = settings->AddComponent<SettingsUI>();
+    settings->SetActive(false);
     w.NewObject("GameScene")->AddComponent<GameScene>();
     SceneObject* gmObj = w.NewObject("GameManager");
     auto gm = std::make_unique<GameManager>();
     gm->playUI = play;
+    gm->resultUI = resultUI;
+    gm->settingsUI = settingsUI;
     gm->flyCoinPrefab = std::make_shared<CodeTemplate>("Coin", [](World& world, SceneObject* parent) {
         SceneObject* c = world.NewObject("Coin", parent, false);
         c->AddComponent<FlyCoin>()->range = 10;
@@ -304,6 +320,19 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
 }
 
+TEST_F(GameFlowTest, ALayoutThatAsksForNoWoodSaysSoAndAsksForTheDefault) {
+    for (int need : {0, -4}) {
+        Resources::Put<Template>("Level/Level2", Layout(2, need));
+        Prefs::SetInt(G::LEVEL, 2);
+        LogCapture log;
+        Load();
+        ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->needWood, LevelControl::kDefaultNeedWood);
+        EXPECT_TRUE(log.Contains("level layout " AXE_RESOURCE_DIR "/Level/Level2.json asks for " + std::to_string(need) +
+                                 " wood, so it could never be won; it asks for 10 instead"));
+    }
+}
+
 TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
     for (int stored : {G::MAX_LEVEL, 2147483647}) {
         Prefs::SetInt(G::LEVEL, stored);
@@ -313,6 +342,129 @@ TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
         EXPECT_GT(Prefs::GetInt(G::LEVEL), 0);
         engine.RunFrames(2, 0.02f);
     }
+}
+
+
+// ---------------------------------------------------------------- the end of a level, the pause
+
+int Count(const std::vector<std::string>& events, const std::string& text) {
+    int n = 0;
+    for (const std::string& e : events) n += e.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(GameFlowTest, ADecidedResultStandsAndIsShownAndReportedOnce) {
+    struct Case {
+        bool decided, thenAsked, shown;
+    } cases[] = {{true, false, true}, {false, true, false}};
+    for (const Case& c : cases) {
+        GameManager& gm = Load();
+        gm.gp = GamePhase::Play;
+        EXPECT_FALSE(gm.IsResultDecided());
+        EXPECT_TRUE(gm.DecideResult(c.decided));
+        EXPECT_FALSE(gm.DecideResult(!c.decided)) << "a decided result stands";
+        EXPECT_TRUE(gm.IsResultDecided());
+        gm.ShowResult(c.thenAsked);  // a late call asks for the other result
+        gm.ShowResult(c.thenAsked);
+        engine.RunFrame(0.02f);
+        ResultUI& r = *gm.resultUI;
+        EXPECT_EQ(r.shown, c.shown ? 1 : 0);
+        EXPECT_EQ(r.successPanel->activeSelf(), c.shown);
+        EXPECT_EQ(r.failPanel->activeSelf(), !c.shown);
+        EXPECT_EQ(GameReport::Build()["result"], c.shown ? "won" : "lost");
+        auto ev = Events();
+        EXPECT_EQ(Count(ev, "level_completed") + Count(ev, "level_failed"), 1) << "one level, one result";
+        EXPECT_EQ(Count(ev, c.shown ? "level_completed" : "level_failed"), 1);
+        std::filesystem::remove(dir / "analytics.jsonl");
+    }
+}
+
+TEST_F(GameFlowTest, TheLevelHoldsStillBehindTheResultScreenWhileItsCoinsFlyAndNextMovesOn) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    SceneObject* boat = NewObject("Boat");
+    tween::Move(boat, {10, 0, 0}, 5);  // rowing away
+    engine.RunFrames(5, 0.02f);
+    gm.ShowResult(true);
+    const Vec3 boatAt = boat->position();
+    const double gameTime = Time::time();
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(boat->position(), boatAt);
+    EXPECT_EQ(Time::time(), gameTime);
+
+    // The result screen itself runs on: the reward flies to the counter, is paid, and the next level
+    // starts at full speed.
+    ResultUI& r = *gm.resultUI;
+    const int reward = r.reward;
+    r.Next();
+    engine.RunSeconds(0.7f, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    engine.RunSeconds(1.0f, 0.02f);
+    EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
+    ASSERT_NE(GameManager::instance.get(), &gm);
+    EXPECT_EQ(GameManager::instance->curLevel, 2);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(GameManager::instance->IsResultDecided());
+}
+
+// The next control may be pressed twice (a double tap, two fingers): the reward is paid once and
+// the level advances by one.
+TEST_F(GameFlowTest, PressingNextTwicePaysOnceAndAdvancesOnce) {
+    GameManager& gm = Load();
+    gm.ShowResult(true);
+    ResultUI& r = *gm.resultUI;
+    const int reward = r.reward;
+    HostView::Current().ClearRequests();
+    r.Next();
+    r.Next();  // the same frame
+    engine.RunSeconds(0.3f, 0.02f);
+    r.Next();  // while the coins fly
+    engine.RunSeconds(0.4f, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    // One flight of coins: one pulse as it starts and one per coin.
+    EXPECT_EQ(HostView::Current().requests().size(), static_cast<size_t>(1 + reward / 10));
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
+    EXPECT_EQ(GameManager::instance->curLevel, 2);
+    EXPECT_EQ(Count(Events(), "\"level_started\", \"level\": 2"), 1);
+    EXPECT_EQ(Count(Events(), "\"level\": 3"), 0);
+}
+
+TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    gm.ControlStart({500, 500});
+    gm.ControlMove({500, 700});
+    ASSERT_GT(gm.GetRockerValue(), 0);
+    SceneObject* thing = NewObject("Thing");
+    tween::Move(thing, {10, 0, 0}, 1);
+    bool due = false;
+    gm.Invoke("Probe", [&] { due = true; }, 0.5f);
+    engine.RunFrame(0.02f);
+
+    gm.ShowSettings();
+    EXPECT_TRUE(gm.settingsUI->object().activeSelf());
+    EXPECT_TRUE(gm.IsPaused());
+    EXPECT_EQ(GameReport::Build()["paused"], true);
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "the finger that opened the settings does not steer";
+    const Vec3 at = thing->position();
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(thing->position(), at);
+    EXPECT_FALSE(due);
+    gm.ControlStart({100, 100});
+    gm.ControlMove({100, 300});
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "no steering behind the settings";
+
+    gm.settingsUI->Hide();
+    EXPECT_FALSE(gm.IsPaused());
+    EXPECT_EQ(GameReport::Build()["paused"], false);
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_TRUE(due);
+    EXPECT_GT(thing->position().x, at.x);
+    gm.ControlStart({100, 100});
+    gm.ControlMove({100, 300});
+    EXPECT_GT(gm.GetRockerValue(), 0);
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {

@@ -50,7 +50,7 @@ const char* kHelp =
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --scene NAME          first scene to load (default BootScene)\n"
     "  --headless            no window and no GPU, on a fixed frame time\n"
-    "  --seconds S           game seconds to run (headless default 10)\n"
+    "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
     "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
     "  --autoplay            let the game play itself\n"
@@ -194,20 +194,22 @@ int RunApp(const std::vector<std::string>& args) {
 
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     {
-        // A data folder that is plainly something else stops the run; one that cannot be looked at
-        // now (an I/O error) does not: the game plays, its preferences in memory (the store says so).
+        // A data folder that is plainly something else (a file, or a path through a file) stops the
+        // run; one that cannot be looked at now (an I/O error, no permission) does not: the game
+        // plays, its preferences in memory, and the store says so.
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
         std::error_code sec;
-        auto st = std::filesystem::status(o.dataDir, sec);
-        if (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) {
+        const auto st = std::filesystem::status(o.dataDir, sec);
+        const bool notAFolder = (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) ||
+                                ec == std::errc::not_a_directory || ec == std::errc::file_exists;
+        if (notAFolder) {
             std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "': it is not a folder\n";
             return 1;
         }
-        if (sec || ec) {
+        if (sec || ec)
             std::cerr << "axeoar: the data folder '" << o.dataDir << "' cannot be used now ("
-                      << (sec ? sec : ec).message() << "); playing without saving until it can\n";
-        }
+                      << (sec ? sec : ec).message() << "); nothing is saved until it can be\n";
     }
     log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
     if (!o.resources.empty()) Resources::SetRoot(o.resources);
@@ -294,17 +296,17 @@ int RunApp(const std::vector<std::string>& args) {
             const double end = std::max<double>(o.seconds < 0 ? 0 : o.seconds, shotAt);
             bool shot = false;
             while (!engine.quitRequested() && keepRunning()) {
-                if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
+                if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
                     if (!display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
                         exitCode = 1;
                     } else {
-                        log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
+                        log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
                     shot = true;
                 }
-                if (Time::time() + 1e-6 >= end) break;
+                if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
                 if (FrameObserver()) FrameObserver()(engine);
             }
@@ -317,7 +319,7 @@ int RunApp(const std::vector<std::string>& args) {
                 engine.RunFrame(dt);
                 display->Present();
                 if (FrameObserver()) FrameObserver()(engine);
-                if (o.seconds >= 0 && Time::time() >= o.seconds) break;
+                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
             }
         }
 
