@@ -116,7 +116,9 @@ void PlayerControl::PhysicsStep() {
     }
     Idle();
     KeepClipWithStatus();
-    if (rb) rb->SetVelocity(Vec3(0));
+    // He stands still on the ground; gravity keeps its say, or standing off the ground (the end of a
+    // ladder climb above the hill top) he would sink slowly through the air.
+    if (rb) rb->SetVelocity(Vec3(0, std::min(rb->velocity().y, 0.0f), 0));
     if (Tree* tree = currentTree.get()) {
         Vec3 t = tree->GetPosition();
         tween::LookAt(&object(), Vec3(t.x, object().position().y, t.z), 0.1f);
@@ -384,6 +386,9 @@ void PlayerControl::BeLock() {
 }
 
 void PlayerControl::RelaseLock() {
+    // A release that no lock came before would leave the count below 0, and the next beast to spot
+    // him would no longer pull the camera back.
+    if (lockEnemyCount <= 0) return;
     lockEnemyCount -= 1;
     if (lockEnemyCount == 0) StartRoutine(SetCameraZPos(kLockZoomDistance, kLockZoomSeconds));
 }
