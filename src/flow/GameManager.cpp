@@ -15,6 +15,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Canvas.h"
+#include "player/PlayerControl.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -73,8 +74,8 @@ void GameManager::OnFirstFrame() {
     curLevelData = G::dc().gd.GetLevelData(curLevel);
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(kPrepareCameraPosition);
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
     m_fMaxRaduis = 200;
     m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -112,6 +113,8 @@ void GameManager::FrameStep() {
 
 void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
+    // The music comes with play: this is the player's first tap, which lets a browser sound too.
+    if (AudioManager::instance) AudioManager::instance->PlayBgm();
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
@@ -121,12 +124,38 @@ void GameManager::GameStart() {
         return;
     }
     auto seq = tween::Sequence();
-    seq.Append(tween::Move(cam, kPlayCameraPosition, 0.5f));
+    seq.Append(tween::Move(cam, PlayCameraPosition(), 0.5f));
     seq.Join(tween::Rotate(cam, kPlayCameraEuler, 0.5f, true).OnComplete([this] {
         if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
         if (playUI) playUI->ShowProgress();
         gp = GamePhase::Start;
     }));
+}
+
+namespace {
+SceneObject* Lumberjack() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    return level && level->player ? &level->player->object() : nullptr;
+}
+}  // namespace
+
+Vec3 GameManager::PrepareCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    return player ? kPrepareCameraPosition + (player->position() - kLumberjackStart) : kPrepareCameraPosition;
+}
+
+Vec3 GameManager::PlayCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    Camera* cam = Camera::main();
+    if (!player || !cam) return kPlayCameraPosition;
+    const Vec3 feet = player->position();
+    const float height = kPlayCameraPosition.y - kLumberjackStart.y;
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    // The ray to his feet runs this far below the view axis, which is pitched down kPlayCameraEuler.x.
+    const float below = std::atan((1 - 2 * kLumberjackScreenHeight) * tanHalf);
+    const float down = glm::radians(kPlayCameraEuler.x) + below;
+    const float back = height / std::tan(std::clamp(down, 0.1f, 1.5f));
+    return {feet.x, feet.y + height, feet.z - back};
 }
 
 void GameManager::GameOver() {

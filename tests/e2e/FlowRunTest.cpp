@@ -69,6 +69,22 @@ TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {
     EXPECT_NEAR(report["joystick"]["direction"][1].get<double>(), 1.0, 1e-4);
 }
 
+TEST(FlowRun, ADataFolderThatCannotBeLookedAtIsNoCrashAndAFileIsNoFolder) {
+    auto dir = e2e::FreshDir("datadir");
+    // A link to itself: every look at it fails (too many levels of links), as an I/O error would.
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    auto r = RunGame("--headless --seconds 1 --data-dir " + (dir / "loop").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot be used now"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("loading scene \"PlayScene\""), std::string::npos) << "the game plays on";
+
+    e2e::WriteFile(dir / "plain", "x");
+    r = RunGame("--headless --seconds 1 --data-dir " + (dir / "plain").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("it is not a folder"), std::string::npos) << r.output;
+    EXPECT_EQ(e2e::ReadFile(dir / "plain"), "x");
+}
+
 TEST(FlowRun, BadCommandLinesAreClearErrors) {
     auto r = RunGame("--seconds soon");
     EXPECT_EQ(r.exitCode, 2);

@@ -320,6 +320,19 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
 }
 
+TEST_F(GameFlowTest, ALayoutThatAsksForNoWoodSaysSoAndAsksForTheDefault) {
+    for (int need : {0, -4}) {
+        Resources::Put<Template>("Level/Level2", Layout(2, need));
+        Prefs::SetInt(G::LEVEL, 2);
+        LogCapture log;
+        Load();
+        ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->needWood, LevelControl::kDefaultNeedWood);
+        EXPECT_TRUE(log.Contains("level layout " AXE_RESOURCE_DIR "/Level/Level2.json asks for " + std::to_string(need) +
+                                 " wood, so it could never be won; it asks for 10 instead"));
+    }
+}
+
 TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
     for (int stored : {G::MAX_LEVEL, 2147483647}) {
         Prefs::SetInt(G::LEVEL, stored);

@@ -188,20 +188,22 @@ int RunApp(const std::vector<std::string>& args) {
 
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     {
-        // A data folder that is plainly something else stops the run; one that cannot be looked at
-        // now (an I/O error) does not: the game plays, its preferences in memory (the store says so).
+        // A data folder that is plainly something else (a file, or a path through a file) stops the
+        // run; one that cannot be looked at now (an I/O error, no permission) does not: the game
+        // plays, its preferences in memory, and the store says so.
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
         std::error_code sec;
-        auto st = std::filesystem::status(o.dataDir, sec);
-        if (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) {
+        const auto st = std::filesystem::status(o.dataDir, sec);
+        const bool notAFolder = (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) ||
+                                ec == std::errc::not_a_directory || ec == std::errc::file_exists;
+        if (notAFolder) {
             std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "': it is not a folder\n";
             return 1;
         }
-        if (sec || ec) {
+        if (sec || ec)
             std::cerr << "axeoar: the data folder '" << o.dataDir << "' cannot be used now ("
-                      << (sec ? sec : ec).message() << "); playing without saving until it can\n";
-        }
+                      << (sec ? sec : ec).message() << "); nothing is saved until it can be\n";
     }
     log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
     if (!o.resources.empty()) Resources::SetRoot(o.resources);
