@@ -25,20 +25,27 @@ struct Track {
     }
 };
 
-// A whistle: a sine with a breath of second harmonic, a soft start, a vibrato that comes in once
-// the note has settled, and a short release.
-void Whistle(Track& t, double at, int midi, double length, double gain) {
-    const double hz = Hz(midi);
-    const int start = Frames(at), n = Frames(length + 0.08);
+// A held tone: a sine with some of its octave, shaped by `envelope(t)`, bent by `pitch(t)` (a
+// factor around 1), let go after `length` seconds with a short release.
+template <class Envelope, class Pitch>
+void Tone(Track& t, double at, double hz, double length, double release, double octave, double gain, Envelope envelope,
+          Pitch pitch) {
+    const int start = Frames(at), n = Frames(length + 4 * release);
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         const double s = TimeOf(i);
-        const double vibrato = 1 + 0.004 * std::sin(2 * kPi * 5.2 * s) * std::min(1.0, std::max(0.0, (s - 0.12) / 0.15));
-        phase += 2 * kPi * hz * vibrato / kRate;
-        double env = std::min(1.0, s / 0.025) * (0.75 + 0.25 * Decay(s, 0.08));
-        if (s > length) env *= Decay(s - length, 0.025);
-        t.Add(start + i, gain * env * (std::sin(phase) + 0.12 * std::sin(2 * phase)));
+        phase += 2 * kPi * hz * pitch(s) / kRate;
+        double env = envelope(s);
+        if (s > length) env *= Decay(s - length, release);
+        t.Add(start + i, gain * env * (std::sin(phase) + octave * std::sin(2 * phase)));
     }
+}
+
+// A whistle: a breath of octave, a soft start, a vibrato that comes in once the note has settled.
+void Whistle(Track& t, double at, int midi, double length, double gain) {
+    Tone(t, at, Hz(midi), length, 0.02, 0.12, gain,
+         [](double s) { return std::min(1.0, s / 0.025) * (0.75 + 0.25 * Decay(s, 0.08)); },
+         [](double s) { return 1 + 0.004 * std::sin(2 * kPi * 5.2 * s) * std::clamp((s - 0.12) / 0.15, 0.0, 1.0); });
 }
 
 // A plucked, marimba-like chord tone: a bar's modes (1 : 3.9 : 9.2), the upper ones short.
@@ -59,16 +66,7 @@ void Pluck(Track& t, double at, int midi, double gain) {
 
 // A round bass: a sine and its octave, plucked.
 void Bass(Track& t, double at, int midi, double length, double gain) {
-    const double hz = Hz(midi);
-    const int start = Frames(at), n = Frames(length + 0.05);
-    double phase = 0;
-    for (int i = 0; i < n; ++i) {
-        const double s = TimeOf(i);
-        phase += 2 * kPi * hz / kRate;
-        double env = Hit(s, 0.006, 0.35);
-        if (s > length) env *= Decay(s - length, 0.015);
-        t.Add(start + i, gain * env * (std::sin(phase) + 0.25 * std::sin(2 * phase)));
-    }
+    Tone(t, at, Hz(midi), length, 0.012, 0.25, gain, [](double s) { return Hit(s, 0.006, 0.35); }, [](double) { return 1.0; });
 }
 
 // A soft kick: a sine that falls from 110 Hz to 48 Hz.
