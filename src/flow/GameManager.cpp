@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "flow/AttemptLog.h"
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameScene.h"
@@ -71,6 +72,7 @@ void GameManager::OnFirstFrame() {
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
+    AttemptLog::LevelStarted(curLevel, datalevel);
 }
 
 void GameManager::FrameStep() {
@@ -130,6 +132,7 @@ void GameManager::GoToShopScene() {
 void GameManager::ShowResult(bool isSuccess) {
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
+    AttemptLog::ResultShown(isSuccess);
     if (isSuccess)
         Analytics::LevelCompleted(curLevel);
     else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/AttemptLog.h"
 #include "flow/GameManager.h"
 #include "flow/GameReport.h"
 #include "platform/core/Log.h"
@@ -344,6 +345,7 @@ void PlayerControl::RenewRotate() {
 // ---------------------------------------------------------------- damage, lock and escapes
 
 void PlayerControl::Hit(int /*atk*/) {
+    AttemptLog::Bitten();
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
     if (isDie) return;
     Show(bloodFx, true);
@@ -409,6 +411,7 @@ void PlayerControl::ClimbLadder(Vec3 climbpos, Vec3 angle, Vec3 stopClimpos) {
 }
 
 void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escapeEndPos) {
+    AttemptLog::Escaped();
     isOver = true;
     Show(ship, true);
     Show(oar, true);

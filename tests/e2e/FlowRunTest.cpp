@@ -36,16 +36,16 @@ TEST(FlowRun, StartupStampsLoginsLoadsTheLevelAndReportsItsStart) {
     EXPECT_NE(prefs2["login_time"], login);
 }
 
-TEST(FlowRun, LevelSixShowsTheFirstLayoutAndItsNumber) {
-    auto dir = e2e::FreshDir("level6");
-    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 6}");
+TEST(FlowRun, LevelThirteenShowsTheFirstLayoutAndItsNumber) {
+    auto dir = e2e::FreshDir("level13");
+    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 13}");
     auto r = RunGame("--headless --seconds 1 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadJson(dir / "r.json");
-    EXPECT_EQ(report["level"], 6);
+    EXPECT_EQ(report["level"], 13);
     EXPECT_EQ(report["layout"], 1);
-    EXPECT_EQ(report["hud"]["level"], "Level 6");
-    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 6"), std::string::npos);
+    EXPECT_EQ(report["hud"]["level"], "Level 13");
+    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 13"), std::string::npos);
 }
 
 TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {

@@ -50,6 +50,7 @@ const char* kHelp =
     "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
     "  --at S                game time of the screenshot (default 1)\n"
     "  --report FILE.json    write the state of the game at exit\n"
+    "  --results N           end the run once N level results have shown\n"
     "  --debug-ui            draw the interface's hit areas\n"
     "  --size WxH            window size in pixels (default 540x960; screenshots 1080x1920)\n"
     "  --help                this text\n";
@@ -129,6 +130,14 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
                 return 2;
             }
             (a == "--seconds" ? o.seconds : a == "--fps" ? o.fps : o.at) = f;
+        } else if (a == "--results") {
+            if (!value(v)) return 2;
+            long long n;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                error = "option --results wants a whole number from 1, not '" + v + "'";
+                return 2;
+            }
+            o.results = static_cast<int>(n);
         } else if (a == "--level" || a == "--seed") {
             if (!value(v)) return 2;
             long long n;

@@ -3,7 +3,7 @@
 //
 //   axeoar [--data-dir DIR] [--resources DIR] [--level N] [--seed N] [--scene NAME]
 //          [--headless --seconds S [--fps F]] [--input FILE] [--autoplay]
-//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--debug-ui]
+//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--results N] [--debug-ui]
 #pragma once
 
 #include <functional>
@@ -30,6 +30,7 @@ struct AppOptions {
     std::string screenshot;
     float at = -1;  // game time of the screenshot
     std::string report;
+    int results = 0;  // end the run once this many level results have shown (0: no limit)
     bool debugUi = false;
     // Window size in pixels; screenshots without --size render the headless 1080 x 1920 screen, so
     // that an input script acts the same way in a screenshot run as in a headless one.
