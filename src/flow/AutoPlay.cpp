@@ -252,7 +252,7 @@ void AutoPlay::Play(PlayerControl& player, float dt) {
     if (due && r.now >= droppingUntil_) {
         plan_ = Decide(r);
         decidedAt_ = r.now;
-        std::string line = std::string(TaskName(plan_.task));
+        std::string line = std::string(TaskName(plan_.task)) + (plan_.object ? " " + plan_.object->name() : std::string());
         if (line != lastLogged_) {
             log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
             lastLogged_ = line;

@@ -8,6 +8,7 @@
 #include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
@@ -73,6 +74,9 @@ void GameManager::OnFirstFrame() {
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
     AttemptLog::LevelStarted(curLevel, datalevel);
+    // A recording replays from the level it began on.
+    InputRecorder::SetReplayOption("--level", std::to_string(curLevel));
+    InputRecorder::Note("level " + std::to_string(curLevel) + " (layout " + std::to_string(datalevel) + ") starts");
 }
 
 void GameManager::FrameStep() {
@@ -133,6 +137,7 @@ void GameManager::ShowResult(bool isSuccess) {
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
     AttemptLog::ResultShown(isSuccess);
+    InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess)
         Analytics::LevelCompleted(curLevel);
     else

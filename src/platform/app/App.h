@@ -2,7 +2,7 @@
 // the services and the game join in (input scripts, the display, the report, flushing at exit).
 //
 //   axeoar [--data-dir DIR] [--resources DIR] [--level N] [--seed N] [--scene NAME]
-//          [--headless --seconds S [--fps F]] [--input FILE] [--autoplay]
+//          [--headless --seconds S [--fps F]] [--input FILE] [--record FILE] [--autoplay]
 //          [--screenshot FILE.png [--at S]] [--report FILE.json] [--results N] [--debug-ui]
 #pragma once
 
@@ -26,6 +26,7 @@ struct AppOptions {
     float seconds = -1;  // headless run length; < 0: until the game quits (a window) or 10 s (headless)
     float fps = 60;
     std::string input;  // scripted input file
+    std::string record;  // the finger of this session is written here as an input script
     bool autoplay = false;
     std::string screenshot;
     float at = -1;  // game time of the screenshot
@@ -38,7 +39,8 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
 
-    // Headless runs and screenshots use a fixed frame time.
+    // Headless runs and screenshots use a fixed frame time (a recorded window session steps by one
+    // too, paced to the clock).
     bool fixedTime() const { return headless || !screenshot.empty(); }
 };
 
