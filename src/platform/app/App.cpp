@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "platform/app/Engine.h"
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -46,9 +48,9 @@ const char* kHelp =
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --scene NAME          first scene to load (default BootScene)\n"
     "  --headless            no window and no GPU, on a fixed frame time\n"
-    "  --seconds S           game seconds to run (headless default 10)\n"
+    "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
-    "  --input FILE          scripted touches: '<seconds> press|move|release <x> <y>' per line\n"
+    "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
     "  --record FILE         write this session's finger as an --input script (fixed frame time)\n"
     "  --autoplay            let the game play itself\n"
     "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
@@ -201,15 +203,35 @@ int RunApp(const std::vector<std::string>& args) {
     }
 
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (!std::filesystem::is_directory(o.dataDir)) {
-        std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "'\n";
-        return 1;
+    {
+        // A data folder that is plainly something else (a file, or a path through a file) stops the
+        // run; one that cannot be looked at now (an I/O error, no permission) does not: the game
+        // plays, its preferences in memory, and the store says so.
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        std::error_code sec;
+        const auto st = std::filesystem::status(o.dataDir, sec);
+        const bool notAFolder = (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) ||
+                                ec == std::errc::not_a_directory || ec == std::errc::file_exists;
+        if (notAFolder) {
+            std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "': it is not a folder\n";
+            return 1;
+        }
+        if (sec || ec)
+            std::cerr << "axeoar: the data folder '" << o.dataDir << "' cannot be used now ("
+                      << (sec ? sec : ec).message() << "); nothing is saved until it can be\n";
     }
     log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
     if (!o.resources.empty()) Resources::SetRoot(o.resources);
     Current() = o;
+
+    // Before SDL starts its video, so that SDL keeps these rather than installing its own.
+    lifecycle::ClearQuitSignal();
+    lifecycle::InstallSignalHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct SignalsBack {
+        ~SignalsBack() { lifecycle::RestoreSignalHandlers(); }
+    } signalsBack;
 
     // A display only when asked for one; headless runs never touch the GPU.
     std::unique_ptr<Display> display;
@@ -270,23 +292,35 @@ int RunApp(const std::vector<std::string>& args) {
 
         if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
 
+        auto saveAll = [&] {
+            for (auto& m : modules) m->Save(engine, o);
+        };
+        // At the top of every frame: a save asked for by a window or system event, or a quit signal
+        // (saved at once, then the loop ends). False when the loop must end.
+        auto keepRunning = [&] {
+            const int signal = lifecycle::QuitSignal();
+            if (lifecycle::TakeSaveRequest() || signal) saveAll();
+            if (signal) log::Info("asked to quit (", strsignal(signal), "); saved, leaving");
+            return signal == 0;
+        };
+
         if (o.fixedTime()) {
             const float dt = 1.0f / o.fps;
             const double shotAt = o.screenshot.empty() ? -1 : o.at;
             const double end = std::max<double>(o.seconds < 0 ? 0 : o.seconds, shotAt);
             bool shot = false;
-            while (!engine.quitRequested()) {
-                if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
+            while (!engine.quitRequested() && keepRunning()) {
+                if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
                     if (!display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
                         exitCode = 1;
                     } else {
-                        log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
+                        log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
                     shot = true;
                 }
-                if (Time::time() + 1e-6 >= end) break;
+                if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
             }
         } else {
@@ -295,7 +329,7 @@ int RunApp(const std::vector<std::string>& args) {
             const bool fixed = !o.record.empty();
             const double step = 1.0 / o.fps;
             double last = display->Now();
-            while (!engine.quitRequested() && display->Pump()) {
+            while (!engine.quitRequested() && display->Pump() && keepRunning()) {
                 double now = display->Now();
                 float dt = static_cast<float>(now - last);
                 if (fixed) {
@@ -308,10 +342,12 @@ int RunApp(const std::vector<std::string>& args) {
                 }
                 engine.RunFrame(dt);
                 display->Present();
-                if (o.seconds >= 0 && Time::time() >= o.seconds) break;
+                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
             }
         }
 
+        // What must be kept goes first: the report and the modules' stops come after it.
+        saveAll();
         if (!o.report.empty()) {
             std::string text = ReportWriter() ? ReportWriter()() : std::string("{}");
             std::ofstream f(o.report, std::ios::trunc);

@@ -71,7 +71,7 @@ bool Apply(const Event& e) {
             Finger* f = FindFinger(e.id);
             if (!f || Finished(f->phase)) return true;
             if (f->phase == TouchPhase::Began) return false;
-            f->pos = e.pos;
+            if (e.kind == Event::Kind::Up) f->pos = e.pos;  // a cancel keeps the last point seen
             f->phase = e.kind == Event::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
             return true;
         }

@@ -1,9 +1,9 @@
 #include "platform/input/InputRecorder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +21,12 @@ struct Session {
     std::ofstream out;
     std::string path;
     bool on = false;
-    std::optional<int> finger;  // the id of the finger being recorded
-    Vec2 last{0};
+    // The fingers down, each with the number it has in the script (0 to 9).
+    struct Finger {
+        int id = 0;
+        int number = 0;
+    };
+    std::vector<Finger> fingers;
     std::vector<std::pair<std::string, std::string>> replay;
 };
 
@@ -49,43 +53,40 @@ void Line(const std::string& text) {
     R().out.flush();
 }
 
-void Step(const char* action, Vec2 p) {
-    Line(Seconds(Time::time()) + " " + action + " " + Number(p.x) + " " + Number(p.y));
-    R().last = p;
+// Steps carry the time input scripts are fed by: the clock that runs while play is paused too.
+void Step(const char* action, Vec2 p, int number) {
+    Line(Seconds(Time::realTime()) + " " + action + " " + Number(p.x) + " " + Number(p.y) +
+         (number ? " " + std::to_string(number) : std::string()));
 }
 
-// Reads this frame's snapshot, after the input service has taken it.
+// Reads this frame's snapshot, after the input service has taken it: every change of every finger,
+// in the order the snapshot lists them, so the replay's snapshot lists them the same way.
 class RecorderSystem : public EngineSystem {
 public:
     explicit RecorderSystem(Engine&) {}
     void BeginFrame(float) override {
         Session& r = R();
         if (!r.on) return;
-        if (r.finger) {
-            bool seen = false;
-            for (int i = 0; i < Input::touchCount(); ++i) {
-                Touch t = Input::GetTouch(i);
-                if (t.fingerId != *r.finger) continue;
-                seen = true;
-                if (t.phase == TouchPhase::Moved) {
-                    Step("move", t.position);
-                } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-                    Step("release", t.position);
-                    r.finger.reset();
-                }
-            }
-            if (!seen) {
-                Step("release", r.last);
-                r.finger.reset();
-            }
-            return;
-        }
         for (int i = 0; i < Input::touchCount(); ++i) {
             Touch t = Input::GetTouch(i);
-            if (t.phase != TouchPhase::Began) continue;
-            Step("press", t.position);
-            r.finger = t.fingerId;
-            return;
+            auto it = std::find_if(r.fingers.begin(), r.fingers.end(), [&](const Session::Finger& f) { return f.id == t.fingerId; });
+            if (t.phase == TouchPhase::Began) {
+                int number = 0;
+                while (number < 10 && std::any_of(r.fingers.begin(), r.fingers.end(),
+                                                  [&](const Session::Finger& f) { return f.number == number; }))
+                    ++number;
+                if (number == 10) continue;  // scripts know ten fingers
+                r.fingers.push_back({t.fingerId, number});
+                Step("press", t.position, number);
+                continue;
+            }
+            if (it == r.fingers.end()) continue;
+            if (t.phase == TouchPhase::Moved) {
+                Step("move", t.position, it->number);
+            } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                Step(t.phase == TouchPhase::Ended ? "release" : "cancel", t.position, it->number);
+                r.fingers.erase(it);
+            }
         }
     }
 };
@@ -116,8 +117,8 @@ public:
         std::string replay = "# axeoar --headless --seed " + std::to_string(o.seed);
         for (auto& [option, value] : r.replay) replay += " " + option + " " + value;
         replay += " --size " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " --fps " +
-                  Number(o.fps) + " --seconds " + Seconds(Time::time()) + " --input " + r.path;
-        Line("# ended at " + Seconds(Time::time()) + " s; replay with:");
+                  Number(o.fps) + " --seconds " + Seconds(Time::realTime()) + " --input " + r.path;
+        Line("# ended at " + Seconds(Time::realTime()) + " s; replay with:");
         Line(replay);
         r.out.close();
         r.on = false;
@@ -133,7 +134,7 @@ AXE_APP_MODULE(InputRecorder, 12, RecorderModule);
 bool InputRecorder::Recording() { return R().on; }
 
 void InputRecorder::Note(const std::string& text) {
-    if (R().on) Line("# " + Seconds(Time::time()) + ": " + text);
+    if (R().on) Line("# " + Seconds(Time::realTime()) + ": " + text);
 }
 
 void InputRecorder::SetReplayOption(const std::string& option, const std::string& value) {

@@ -8,10 +8,10 @@
 //   # ended at 42.350000 s; replay with:
 //   # axeoar --headless --seed 7 --level 3 --size 540x960 --fps 60 --seconds 42.350000 --input FILE
 //
-// Each step carries the game time of the frame whose input snapshot saw it, so the script feeds it
-// into the same frame on replay. A recorded session runs on a fixed frame time (1 / --fps, paced to
-// the clock in a window) and its mouse acts as a finger, so that the replay sees what it saw. One
-// finger is recorded: the first one down, until it is lifted (the game steers with one).
+// Each step carries the time of the frame whose input snapshot saw it, so the script feeds it into
+// the same frame on replay; every finger is recorded (scripts know ten). A recorded session runs on a
+// fixed frame time (1 / --fps, paced to the clock in a window) and its mouse acts as a finger, so the
+// replay sees what it saw.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -32,7 +33,7 @@ class InputSystem : public EngineSystem {
 public:
     explicit InputSystem(Engine&) { Input::Reset(); }
     void BeginFrame(float) override {
-        InputScript::FeedDue(Time::time());
+        InputScript::FeedDue(Time::realTime());
         Input::BeginFrame();
     }
 };
@@ -75,7 +76,8 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
             error = source + ":" + std::to_string(n) + ": " + what;
             return false;
         };
-        if (w.size() != 4) return fail("expected '<seconds> press|move|release <x> <y>', got '" + line + "'");
+        if (w.size() != 4 && w.size() != 5)
+            return fail("expected '<seconds> press|move|release|cancel <x> <y> [finger]', got '" + line + "'");
         InputStep step;
         step.line = n;
         double x, y;
@@ -87,10 +89,18 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
             step.action = InputStep::Action::Move;
         else if (w[1] == "release")
             step.action = InputStep::Action::Release;
+        else if (w[1] == "cancel")
+            step.action = InputStep::Action::Cancel;
         else
-            return fail("unknown step '" + w[1] + "' (press, move or release)");
+            return fail("unknown step '" + w[1] + "' (press, move, release or cancel)");
         if (!ToNumber(w[2], x) || !ToNumber(w[3], y)) return fail("'" + w[2] + " " + w[3] + "' is not a screen point");
         step.pos = Vec2(static_cast<float>(x), static_cast<float>(y));
+        if (w.size() == 5) {
+            double f;
+            if (!ToNumber(w[4], f) || f < 0 || f > 9 || f != std::floor(f))
+                return fail("'" + w[4] + "' is not a finger (0 to 9)");
+            step.finger = static_cast<int>(f);
+        }
         last = step.time;
         s.steps_.push_back(step);
     }
@@ -99,6 +109,12 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    // A folder opens as a stream on some systems and reads as nothing: a script of no steps.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the input script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream f(path);
     if (!f) {
         error = "cannot read the input script '" + path + "'";
@@ -119,9 +135,10 @@ void InputScript::FeedDue(double now) {
     while (a->next_ < a->steps_.size() && a->steps_[a->next_].time <= now + 1e-6) {
         const InputStep& s = a->steps_[a->next_++];
         switch (s.action) {
-            case InputStep::Action::Press: Input::FeedFingerDown(0, s.pos); break;
-            case InputStep::Action::Move: Input::FeedFingerMove(0, s.pos); break;
-            case InputStep::Action::Release: Input::FeedFingerUp(0, s.pos); break;
+            case InputStep::Action::Press: Input::FeedFingerDown(s.finger, s.pos); break;
+            case InputStep::Action::Move: Input::FeedFingerMove(s.finger, s.pos); break;
+            case InputStep::Action::Release: Input::FeedFingerUp(s.finger, s.pos); break;
+            case InputStep::Action::Cancel: Input::FeedFingerCancel(s.finger); break;
         }
     }
 }

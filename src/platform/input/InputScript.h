@@ -1,10 +1,12 @@
 // Scripted touches for headless runs and tests. One step a line:
 //
-//   <seconds> press|move|release <x> <y>     # screen pixels from the bottom-left; '#' starts a comment
+//   <seconds> press|move|release|cancel <x> <y> [finger]   # screen pixels from the bottom-left
 //
-// A press and a release at the same point is a tap. Each step acts on the first frame whose time
-// reaches it; a finger held still reports "held still" in the frames between steps. Every step uses
-// finger 0. Times must not go backwards.
+// '#' starts a comment. A press and a release at the same point is a tap; a cancel ends a touch the
+// way the system does when it takes the finger away (its point is not used). Each step acts on the
+// first frame whose time reaches it; a finger held still reports "held still" in the frames between
+// steps. The finger is a number from 0 to 9, 0 when left out, so several fingers can be down at
+// once. Times must not go backwards.
 #pragma once
 
 #include <string>
@@ -16,8 +18,9 @@ namespace platform {
 
 struct InputStep {
     double time = 0;
-    enum class Action { Press, Move, Release } action = Action::Press;
+    enum class Action { Press, Move, Release, Cancel } action = Action::Press;
     Vec2 pos{0};
+    int finger = 0;
     int line = 0;
 };
 

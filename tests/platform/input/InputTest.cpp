@@ -67,6 +67,30 @@ TEST(InputScriptReplay, ATapInOneFrameStillShowsThePressAndTheRelease) {
     EXPECT_EQ(seen[2].pos, Vec2(10, 10));
 }
 
+TEST(InputScriptReplay, FingersAreNumberedAndACancelEndsOne) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0.1 press 10 10\n0.2 press 50 50 1\n0.3 move 60 60 1\n0.3 cancel 0 0\n",
+                                   "test", script, error))
+        << error;
+    Engine engine;
+    InputScript::Install(std::move(script));
+    engine.RunFrame(0.1f);
+    engine.RunFrame(0.1f);
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    engine.RunFrame(0.1f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(10, 10));  // where the finger was taken away
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).position, Vec2(60, 60));
+    engine.RunFrame(0.1f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    InputScript::Uninstall();
+}
+
 TEST(InputScriptParse, BadLinesAreNamed) {
     struct Case {
         const char* text;
@@ -78,6 +102,9 @@ TEST(InputScriptParse, BadLinesAreNamed) {
         {"2 press 1 2\n1 release 1 2\n", "test:2: time 1 goes back"},
         {"1 move x 2\n", "test:1: 'x 2' is not a screen point"},
         {"-1 press 1 2\n", "test:1: '-1' is not a time"},
+        {"1 press 1 2 thumb\n", "test:1: 'thumb' is not a finger"},
+        {"1 press 1 2 1.5\n", "test:1: '1.5' is not a finger"},
+        {"1 press 1 2 3 4\n", "test:1: expected"},
     };
     for (auto& c : cases) {
         InputScript s;
@@ -89,6 +116,9 @@ TEST(InputScriptParse, BadLinesAreNamed) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", s, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+    // A folder is no script, not an empty one.
+    EXPECT_FALSE(InputScript::Load(AXE_TEST_DIR, s, error));
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
 }
 
 TEST(MouseInput, PressAndReleaseAreSeenInFramesOfTheirOwn) {
