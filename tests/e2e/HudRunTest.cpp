@@ -10,8 +10,9 @@ using e2e::RunGame;
 
 TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
     auto dir = e2e::FreshDir("hud-progress");
-    // Five seconds in, the game playing itself is handing its wood in at the ship of level 1.
-    auto r = RunGame("--headless --autoplay --seconds 5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    // Twelve seconds in, the game playing itself has handed in what the patch of level 3 gave and
+    // waits for it to grow back.
+    auto r = RunGame("--headless --autoplay --level 3 --seconds 12 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadJson(dir / "r.json");
     ASSERT_EQ(report["phase"], "Play");
