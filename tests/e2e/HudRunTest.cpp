@@ -5,16 +5,12 @@
 
 namespace {
 
-using e2e::ReadJson;
-using e2e::RunGame;
-
 TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
-    auto dir = e2e::FreshDir("hud-progress");
     // Twelve seconds in, the game playing itself has handed in what the patch of level 3 gave and
     // waits for it to grow back.
-    auto r = RunGame("--headless --autoplay --level 3 --seconds 12 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    auto report = ReadJson(dir / "r.json");
+    auto run = e2e::PlayHeadless("hud-progress", "--autoplay --level 3 --seconds 12");
+    ASSERT_TRUE(run.ok()) << run.run.output;
+    const auto& report = run.report;
     ASSERT_EQ(report["phase"], "Play");
     const int have = report["ship"]["currentWood"].get<int>(), need = report["ship"]["needWood"].get<int>();
     ASSERT_GT(have, 2) << "no wood handed in yet";

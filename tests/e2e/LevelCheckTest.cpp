@@ -12,7 +12,6 @@
 namespace {
 
 using e2e::ReadJson;
-using e2e::RunGame;
 
 struct Play {
     int level = 0;
@@ -38,14 +37,13 @@ TEST_P(LevelCheck, TheAutopilotWinsTheFirstAttemptWithinPar) {
     auto entry = GameData()["levels"][static_cast<size_t>(p.level - 1)];
     ASSERT_TRUE(entry.contains("par")) << "level " << p.level << " has no par time in the game data";
     const double par = entry["par"].get<double>();
-    auto dir = e2e::FreshDir("level" + std::to_string(p.level) + "-seed" + std::to_string(p.seed));
     // 30 frames a second: the physics keeps its own 50 steps a second; the run ends at the first
     // result screen, or a little after par when the level drags on.
-    auto r = RunGame("--headless --autoplay --fps 30 --results 1 --level " + std::to_string(p.level) + " --seed " +
-                     std::to_string(p.seed) + " --seconds " + std::to_string(par + 5) + " --data-dir " + dir.string() +
-                     " --report " + (dir / "r.json").string());
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    auto report = ReadJson(dir / "r.json");
+    auto run = e2e::PlayHeadless("level" + std::to_string(p.level) + "-seed" + std::to_string(p.seed),
+                                 "--autoplay --fps 30 --results 1 --level " + std::to_string(p.level) + " --seed " +
+                                     std::to_string(p.seed) + " --seconds " + std::to_string(par + 5));
+    ASSERT_TRUE(run.ok()) << run.run.output;
+    const auto& report = run.report;
     const std::string what = "level " + std::to_string(p.level) + ", seed " + std::to_string(p.seed);
     ASSERT_GE(report["attempts"].size(), 1u) << what << ": no attempt was played";
     auto first = report["attempts"][0];
