@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "platform/app/Engine.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Resources.h"
@@ -67,6 +68,16 @@ bool ParseInt(const std::string& s, long long& out) {
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// What one run of the program keeps while its frames go on. It lives on the heap: in the browser the
+// frame loop goes on after RunApp's stack frame is gone.
+struct Run {
+    AppOptions o;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::unique_ptr<AppModule>> modules;
+    int exitCode = 0;
+};
+
 std::string DefaultDataDir() {
     char* p = SDL_GetPrefPath("AxeOar", "AxeOar");
     std::string dir = p ? p : "./axeoar-data";
@@ -83,6 +94,7 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
+std::string CurrentReportText() { return ReportWriter() ? ReportWriter()() : std::string("{}"); }
 const AppOptions& CurrentAppOptions() { return Current(); }
 void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
@@ -229,26 +241,43 @@ int RunApp(const std::vector<std::string>& args) {
         }
     }
 
-    int exitCode = 0;
+    auto run = std::make_unique<Run>();
+    Run* r = run.get();
+    r->o = o;
+    r->display = std::move(display);
     {
         Engine::Options eo;
         eo.seed = o.seed;
-        eo.headless = !display;
+        eo.headless = !r->display;
         eo.silent = !o.screenshot.empty();
-        Engine engine(eo);
+        r->engine = std::make_unique<Engine>(eo);
+        Engine& engine = *r->engine;
 
-        std::vector<std::unique_ptr<AppModule>> modules;
         auto factories = AppModuleFactories();
         std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
         for (auto& f : factories) {
-            modules.push_back(f.make());
-            if (!modules.back()->Start(engine, o)) {
+            r->modules.push_back(f.make());
+            if (!r->modules.back()->Start(engine, o)) {
                 log::Error("start-up of ", f.name, " failed");
                 return 1;
             }
         }
 
         if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
+
+        // What the program does before it leaves: the report, then the modules' stops.
+        auto finish = [r] {
+            if (!r->o.report.empty()) {
+                std::string text = CurrentReportText();
+                std::ofstream f(r->o.report, std::ios::trunc);
+                f << text << "\n";
+                if (!f) {
+                    log::Error("cannot write the report to ", r->o.report);
+                    r->exitCode = r->exitCode ? r->exitCode : 1;
+                }
+            }
+            for (auto it = r->modules.rbegin(); it != r->modules.rend(); ++it) (*it)->Stop(*r->engine, r->o);
+        };
 
         if (o.fixedTime()) {
             const float dt = 1.0f / o.fps;
@@ -258,9 +287,9 @@ int RunApp(const std::vector<std::string>& args) {
             while (!engine.quitRequested()) {
                 if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
                     std::string serr;
-                    if (!display->Screenshot(o.screenshot, serr)) {
+                    if (!r->display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
-                        exitCode = 1;
+                        r->exitCode = 1;
                     } else {
                         log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
                     }
@@ -269,29 +298,26 @@ int RunApp(const std::vector<std::string>& args) {
                 if (Time::time() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
             }
+            finish();
         } else {
-            double last = display->Now();
-            while (!engine.quitRequested() && display->Pump()) {
-                double now = display->Now();
-                float dt = static_cast<float>(now - last);
-                last = now;
-                engine.RunFrame(dt);
-                display->Present();
-                if (o.seconds >= 0 && Time::time() >= o.seconds) break;
-            }
+            FrameLoopHooks loop;
+            loop.now = [r] { return r->display->Now(); };
+            loop.frame = [r](float dt) {
+                if (r->engine->quitRequested() || !r->display->Pump()) return false;
+                r->engine->RunFrame(dt);
+                r->display->Present();
+                return !(r->o.seconds >= 0 && Time::time() >= r->o.seconds);
+            };
+            loop.finish = finish;
+            loop.background = [r] {
+                for (auto& m : r->modules) m->Save(*r->engine, r->o);
+            };
+            // In the browser this never returns: the page's frames go on with the run kept above.
+            RunFrameLoop(std::move(loop));
         }
-
-        if (!o.report.empty()) {
-            std::string text = ReportWriter() ? ReportWriter()() : std::string("{}");
-            std::ofstream f(o.report, std::ios::trunc);
-            f << text << "\n";
-            if (!f) {
-                log::Error("cannot write the report to ", o.report);
-                exitCode = exitCode ? exitCode : 1;
-            }
-        }
-        for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Stop(engine, o);
     }
+    const int exitCode = r->exitCode;
+    run.reset();
     log::SetFile("");
     return exitCode;
 }

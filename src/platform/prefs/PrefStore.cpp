@@ -14,6 +14,7 @@
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/json/Json.h"
+#include "platform/prefs/StoreSync.h"
 
 namespace platform {
 namespace {
@@ -221,6 +222,7 @@ bool PrefStore::Flush() {
     }
     SyncFolder(folder_);
     dirty_ = false;
+    StoreFileSaved(target);
     return true;
 }
 
@@ -240,6 +242,7 @@ public:
         Prefs::Open(options.dataDir);
         return true;
     }
+    void Save(Engine&, const AppOptions&) override { Prefs::Flush(); }
     void Stop(Engine&, const AppOptions&) override { Prefs::Flush(); }
 };
 
