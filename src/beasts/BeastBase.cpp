@@ -67,12 +67,18 @@ void BeastBase::OnFirstFrame() {
 }
 
 bool BeastBase::IsStopUpdate() const {
-    const bool prepare = GameManager::instance && GameManager::instance->gp == GamePhase::Prepare;
-    return prepare || isOver || isInTrap;
+    GameManager* gm = GameManager::instance.get();
+    const bool prepare = gm && gm->gp == GamePhase::Prepare;
+    // Once the level's result is decided it stands: no beast notices, chases or bites him any more.
+    const bool decided = gm && gm->IsResultDecided();
+    return prepare || decided || isOver || isInTrap;
 }
 
 void BeastBase::FrameStep() {
-    if (IsStopUpdate()) return;
+    if (IsStopUpdate()) {
+        StandDown();
+        return;
+    }
     const bool inReach = atkArea && atkArea->isAttack;
 
     if (isSense) {
@@ -116,6 +122,15 @@ void BeastBase::LateStep() {
         Animation_Walk();
         SetAgentSpeed(moveSpeed);
     }
+}
+
+void BeastBase::StandDown() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !gm->IsResultDecided() || isOver || isInTrap) return;
+    // The beast that has his body goes on to it (the late step); every other one stops where it is.
+    if (isFind && player && player->isDie) return;
+    SetAgentSpeed(0);
+    Animation_Idle();
 }
 
 void BeastBase::Attack() {
@@ -251,6 +266,8 @@ void BeastBase::SetAgentSpeed(float speed) {
 JsonValue BeastBase::ReportPart() const {
     JsonValue b = JsonValue::object();
     b["status"] = EnumName(currentStatus);
+    Vec3 pos = object().position();
+    b["position"] = JsonValue::array({pos.x, pos.y, pos.z});
     b["isFind"] = isFind;
     b["isInTrap"] = isInTrap;
     return b;

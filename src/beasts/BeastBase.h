@@ -63,10 +63,12 @@ public:
     // trap.BeastEscape(). Ignored while already held.
     void InTrap(TrapNet* trap);
 
-    // Phase Prepare, eating, or held by a trap: the frame step does nothing.
+    // Phase Prepare, the level's result decided, eating, or held by a trap: the frame step does
+    // nothing (a beast stopped by a decided result stands still).
     bool IsStopUpdate() const;
 
-    // The beast's part of the game report: {"status": "Walk", "isFind": b, "isInTrap": b}.
+    // The beast's part of the game report: {"status": "Walk", "position": [x, y, z], "isFind": b,
+    // "isInTrap": b}.
     platform::JsonValue ReportPart() const;
 
 private:
@@ -76,6 +78,7 @@ private:
     void Attack();
     void HarmPlayer();
     void Eat();
+    void StandDown();
     void FacePlayer();
     platform::Routine EscapadeTrap(platform::Ref<TrapNet> trap);
 

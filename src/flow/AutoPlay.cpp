@@ -80,7 +80,7 @@ void AutoPlay::Tap(Vec2 p) {
     Input::FeedFingerDown(0, p);
     fingerAt_ = p;
     pendingReleaseFrames_ = 2;
-    nextTapTime_ = Time::time() + 1.0;
+    nextTapTime_ = Time::realTime() + 1.0;
 }
 
 void AutoPlay::Release() {
@@ -100,7 +100,7 @@ void AutoPlay::BeginFrame(float dt) {
     // The result screen: its next or retry button.
     if (gm->resultUI && gm->resultUI->shown >= 0) {
         Release();
-        if (Time::time() < nextTapTime_) return;
+        if (Time::realTime() < nextTapTime_) return;
         SceneObject* screen = &gm->resultUI->object();
         SceneObject* button = screen->FindChild(gm->resultUI->shown == 1 ? "Success/Next" : "Fail/Retry");
         if (button && button->activeInHierarchy()) Tap(Vec2(button->position()));
@@ -109,7 +109,7 @@ void AutoPlay::BeginFrame(float dt) {
 
     switch (gm->gp) {
         case GamePhase::Prepare:
-            if (Time::time() > 0.3 && Time::time() >= nextTapTime_) Tap(centre_);
+            if (Time::realTime() > 0.3 && Time::realTime() >= nextTapTime_) Tap(centre_);
             return;
         case GamePhase::Start:
         case GamePhase::Play: break;

@@ -6,6 +6,7 @@
 #include "flow/DataManager.h"
 #include "flow/G.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/scene/Resources.h"
 
 using namespace platform;
 
@@ -56,21 +57,42 @@ void DataCenter::Save() {
 }
 
 void DataCenter::Load() {
+    LoadGameData();
+    LoadItems();
+}
+
+void DataCenter::LoadGameData() {
     if (auto data = DataManager::GetInstance().ReadObject<GameData>("game_data")) {
         gd = std::move(*data);
+        gd.Init();
+        if (gd.trees.empty()) {
+            auto file = Resources::Resolve("game_data", ".json");
+            log::Error("game data ", file ? file->string() : std::string("game_data"),
+                       " has no tree kinds, so no tree would grow and no level could be won; "
+                       "playing with the built-in tree kinds");
+            gd.trees = GameData::BuiltIn().trees;
+        }
     } else {
         log::Warn("game data could not be read; playing with the built-in levels and tree kinds");
         gd = GameData::BuiltIn();
+        gd.Init();
     }
-    gd.Init();
     hasGameData = true;
+}
 
+void DataCenter::LoadItems() {
     std::string text = Prefs::GetString(G::DATA_CENTER, "");
     if (text.empty()) return;
     TransformDictionary saved;
     std::vector<std::string> problems;
     bool readable = TransformDictionary::FromJson(text, saved, problems);
-    for (const auto& p : problems) log::Warn("saved items: ", p);
+    if (!problems.empty() && text != unsoundText_) {
+        unsoundText_ = text;
+        // What cannot be used is replaced at the next save: the file as it was goes aside first.
+        auto copy = Prefs::Store().KeepCopy();
+        for (const auto& p : problems) log::Warn("saved items: ", p);
+        if (copy) log::Warn("saved items: the preference file is copied aside as ", copy->filename().string());
+    }
     if (!readable) return;  // keep what is in memory
     ItemMap fresh = saved.ToDictionary();
     if (!problems.empty()) {

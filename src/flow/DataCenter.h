@@ -29,9 +29,17 @@ public:
     // Writes the items as the "data_center" text and flushes the preference store.
     void Save();
     // Reads the game data (a built-in default when the resource is missing or unreadable) and the
-    // saved items (sound entries only; a bad saved amount never replaces a good one in memory).
+    // saved items.
     void Load();
+    // Reads the game data alone. Data that would make a level that can never end (no tree kinds)
+    // is an error naming the file, and the built-in part stands in for it.
+    void LoadGameData();
+    // Reads the saved items alone: sound entries only; a bad saved amount never replaces a good one
+    // in memory. When some cannot be used, the preference file is copied aside first (logged once
+    // for each saved text).
+    void LoadItems();
 
 private:
     int* Find(const std::string& key);
+    std::string unsoundText_;  // the last saved text whose problems were logged
 };

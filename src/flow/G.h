@@ -27,6 +27,8 @@ public:
     static inline const std::string WOODPOOL = "WoodPool";
     // Flight time of the coin flight, seconds.
     static constexpr float FLY_COINS_DURATION = 0.5f;
+    // The highest level number the game stores or plays (as --level accepts); winning it keeps it.
+    static constexpr int MAX_LEVEL = 1000000000;
 
     // The data center of the whole run: created at first use, kept across scene loads.
     static DataCenter& dc();

@@ -14,6 +14,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
+#include "player/PlayerControl.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -45,11 +47,21 @@ void GameManager::Declare(Fields<GameManager>& f) {
 }
 
 void GameManager::OnCreate() {
-    if (!instance)
+    if (!instance) {
         instance = this;
-    else if (instance.get() != this)
+        ApplyTimeScale();  // a new level runs, whatever held the last one
+    } else if (instance.get() != this) {
         Destroy(&object());  // a second controller never takes over
+    }
     G::dc().Load();
+}
+
+void GameManager::OnDestroy() {
+    if (instance.get() != this) return;
+    // The next scene must not inherit a held clock.
+    paused = false;
+    resultShown = false;
+    ApplyTimeScale();
 }
 
 void GameManager::OnFirstFrame() {
@@ -62,8 +74,8 @@ void GameManager::OnFirstFrame() {
     curLevelData = G::dc().gd.GetLevelData(curLevel);
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(kPrepareCameraPosition);
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
     m_fMaxRaduis = 200;
     m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -71,6 +83,28 @@ void GameManager::OnFirstFrame() {
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
+}
+
+void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
+
+void GameManager::SetPaused(bool on) {
+    if (paused == on) return;
+    paused = on;
+    if (on) {
+        // The finger that opened the settings does not steer when play comes back: a steer starts
+        // from a new press.
+        m_bStickHeld = false;
+        m_fRockerValue = 0;
+        m_vRockerDirection = Vec2(0);
+    }
+    log::Info(on ? "play paused" : "play resumed");
+    ApplyTimeScale();
+}
+
+bool GameManager::DecideResult(bool won) {
+    if (resultState != ResultState::Open) return false;
+    resultState = won ? ResultState::Won : ResultState::Lost;
+    return true;
 }
 
 void GameManager::FrameStep() {
@@ -88,12 +122,38 @@ void GameManager::GameStart() {
         return;
     }
     auto seq = tween::Sequence();
-    seq.Append(tween::Move(cam, kPlayCameraPosition, 0.5f));
+    seq.Append(tween::Move(cam, PlayCameraPosition(), 0.5f));
     seq.Join(tween::Rotate(cam, kPlayCameraEuler, 0.5f, true).OnComplete([this] {
         if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
         if (playUI) playUI->ShowProgress();
         gp = GamePhase::Start;
     }));
+}
+
+namespace {
+SceneObject* Lumberjack() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    return level && level->player ? &level->player->object() : nullptr;
+}
+}  // namespace
+
+Vec3 GameManager::PrepareCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    return player ? kPrepareCameraPosition + (player->position() - kLumberjackStart) : kPrepareCameraPosition;
+}
+
+Vec3 GameManager::PlayCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    Camera* cam = Camera::main();
+    if (!player || !cam) return kPlayCameraPosition;
+    const Vec3 feet = player->position();
+    const float height = kPlayCameraPosition.y - kLumberjackStart.y;
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    // The ray to his feet runs this far below the view axis, which is pitched down kPlayCameraEuler.x.
+    const float below = std::atan((1 - 2 * kLumberjackScreenHeight) * tanHalf);
+    const float down = glm::radians(kPlayCameraEuler.x) + below;
+    const float back = height / std::tan(std::clamp(down, 0.1f, 1.5f));
+    return {feet.x, feet.y + height, feet.z - back};
 }
 
 void GameManager::GameOver() {
@@ -107,7 +167,27 @@ void GameManager::AddMoney(int amount) {
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::AddLevel() { Prefs::SetInt(G::LEVEL, curLevel + 1); }
+void GameManager::AddLevel() {
+    // Never past the last level number, and never below what is stored (a replayed level lies behind it).
+    const int next = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
+    if (next > Prefs::GetInt(G::LEVEL, 1)) Prefs::SetInt(G::LEVEL, next);
+}
+
+// The win is decided: the level advance and the reward reach the disk together, in one flush, so a
+// game stopped on the result screen keeps both. A level pays only while it is the stored level;
+// once won the stored level is past it, so a replayed level, or one played again after a restart,
+// never pays twice.
+void GameManager::KeepWin() {
+    if (curLevel < Prefs::GetInt(G::LEVEL, 1)) {
+        log::Info("level ", curLevel, " was won before; it pays no reward again");
+        if (resultUI) resultUI->SetReward(0);
+        return;
+    }
+    G::dc().AddMoney(resultUI ? resultUI->reward : 0);
+    AddLevel();
+    G::dc().Save();
+    if (resultUI) resultUI->rewardKept = true;
+}
 
 void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().activeSceneName()); }
 
@@ -128,25 +208,35 @@ void GameManager::GoToShopScene() {
 }
 
 void GameManager::ShowResult(bool isSuccess) {
+    // One level, one result: a late call (a bite during the escape, a second death) changes nothing.
+    if (resultShown) return;
+    DecideResult(isSuccess);
+    isSuccess = resultState == ResultState::Won;
+    resultShown = true;
+    ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
-    if (isSuccess)
+    if (isSuccess) {
+        KeepWin();
         Analytics::LevelCompleted(curLevel);
-    else
+    } else {
         Analytics::LevelFailed(curLevel);
+    }
 }
 
-void GameManager::FlyCoins(int amount, int count, Vec3 startPos) {
+void GameManager::FlyCoins(int amount, int count, Vec3 startPos, bool kept) {
     Haptics::Feedback(0.5f);
-    StartRoutine(FLyCoins_(amount, count, startPos));
+    StartRoutine(FLyCoins_(amount, count, startPos, kept));
 }
 
-Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
+Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) {
     float timer = 0;
     const float duration = G::FLY_COINS_DURATION;
     Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
     std::vector<Ref<FlyCoin>> coins;
-    SceneObject* canvas = FindObject("Canvas");
+    // The screen's interface canvas: the level's labels are canvases too, in the world.
+    ui::Canvas* screen = ui::Canvas::ScreenCanvas();
+    SceneObject* canvas = screen ? &screen->object() : nullptr;
     for (int i = 0; i < count && flyCoinPrefab; ++i) {
         SceneObject* o = flyCoinPrefab->Instantiate(canvas);
         if (!o) break;
@@ -157,15 +247,19 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
         coin->startPos = startPos + Vec3(rx, ry, 0);
         coins.emplace_back(coin);
     }
+    // Coins fly over the held level behind the result screen: they count real time.
     while (timer < duration) {
-        timer += Time::delta();
+        timer += Time::unscaledDelta();
         co_await EndOfFrame();
         for (auto& c : coins)
             if (c) c->object().SetPosition(math::SlerpPoints(c->startPos, target, timer / duration));
     }
     if (playUI) playUI->BlowCoinText();
-    co_await Seconds(0.1f);
-    AddMoney(amount);
+    co_await RealSeconds(0.1f);
+    if (!kept)
+        AddMoney(amount);
+    else if (playUI)
+        playUI->UpdateUI(curLevel);
     for (auto& c : coins) {
         Haptics::Feedback(0.5f);
         if (c) Destroy(&c->object());
@@ -175,6 +269,7 @@ Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos) {
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
+    if (paused) return;  // no steering behind the settings
     // The press point is the centre even while the start move runs: a finger that went down during
     // it steers from there as soon as the level has started.
     m_vStartPoint = m_vCurrentPonit = pos;
@@ -183,7 +278,7 @@ void GameManager::ControlStart(Vec2 pos) {
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (!m_bStickHeld) return;
+    if (!m_bStickHeld || paused) return;
     m_vCurrentPonit = pos;
     if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
     if (gp != GamePhase::Play) return;

@@ -47,6 +47,7 @@ public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void FrameStep() override;
+    void OnDestroy() override;
 
     LevelData CurrentLevelData() const { return curLevelData; }
     // Moves the camera into its play position over 0.5 s, then starts the level: phase Start.
@@ -57,9 +58,26 @@ public:
     void NextLevel();
     void ShowSettings();
     void GoToShopScene();
+    // Shows the level's result once: later calls change nothing. The result shown is the one that
+    // was decided (DecideResult) when there is one. From then on the level holds still behind the
+    // result screen (game time stops; the screen's coin flight runs in real time).
     void ShowResult(bool isSuccess = true);
-    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money.
-    void FlyCoins(int amount, int count, platform::Vec3 startPos);
+
+    // Decides the level's result the moment it is known: won when the ship is complete, lost when
+    // the lumberjack is bitten. A decided result stands: true only for the first call. From then on
+    // beasts leave the lumberjack alone.
+    bool DecideResult(bool won);
+    bool IsResultDecided() const { return resultState != ResultState::Open; }
+    bool IsResultShown() const { return resultShown; }
+
+    // Play is paused while the settings screen is open: game time stops (nothing moves, no timer
+    // runs) and the joystick is let go. The settings screen sets it as it opens and closes.
+    void SetPaused(bool on);
+    bool IsPaused() const { return paused; }
+    // Flies `count` coins from `startPos` to the money icon, then adds `amount` money. A `kept`
+    // amount is in the money already (a won level's reward, saved with the win): the flight only
+    // shows it arriving.
+    void FlyCoins(int amount, int count, platform::Vec3 startPos, bool kept = false);
 
     float GetRockerValue() const { return m_fRockerValue; }
     platform::Vec2 GetRockerDirection() const { return m_vRockerDirection; }
@@ -72,15 +90,35 @@ public:
     void ControlStationary(platform::Vec2 pos);
     void ControlEnd(platform::Vec2 pos);
 
-    // Where the main camera stands while the level waits, and where the start move takes it.
+    // Where the main camera stands while the level waits, and where the start move takes it, for a
+    // lumberjack standing at kLumberjackStart; a level whose lumberjack stands elsewhere moves both
+    // with him (PrepareCameraPosition, PlayCameraPosition).
     static constexpr platform::Vec3 kPrepareCameraPosition{6.19f, 1.89f, -1.8f};
     static constexpr platform::Vec3 kPlayCameraPosition{6.4f, 8.44f, -6.62f};
     static constexpr platform::Vec3 kPlayCameraEuler{48.064f, 0, 0};
+    static constexpr platform::Vec3 kLumberjackStart{6.4f, 0, 1};
+    // How far up the screen the play camera puts the lumberjack's feet (0 bottom, 1 top): low, so
+    // that the screen shows the level ahead of him rather than the empty ground behind.
+    static constexpr float kLumberjackScreenHeight = 0.3f;
+
+    // The close-up over the lumberjack's shoulder while the level waits for its start tap.
+    platform::Vec3 PrepareCameraPosition() const;
+    // The play camera: at the height and pitch of kPlayCameraPosition, kPlayCameraEuler, back from
+    // the lumberjack so far that his feet stand kLumberjackScreenHeight up the screen.
+    platform::Vec3 PlayCameraPosition() const;
 
 private:
+    enum class ResultState { Open, Won, Lost };
+    ResultState resultState = ResultState::Open;
+    bool resultShown = false;
+    bool paused = false;
+
+    // Game time stops while play is paused or the result screen is up.
+    void ApplyTimeScale();
     void AddLevel();
+    void KeepWin();
     void RockerMove();
-    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos);
+    platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos, bool kept);
 };
 
 // The main camera's scene object (tagged "MainCamera"), or nullptr.

@@ -1,8 +1,8 @@
-// The state of the game written by --report at exit (DESIGN §4): phase, level, layout, money, the
-// result shown, and one part per actor of the level. Actors add their part with AddPart; a part whose
+// The state of the game written by --report at exit: phase, level, layout, money, whether play is
+// paused (the settings screen is open), the result shown, and one part per actor of the level. Actors add their part with AddPart; a part whose
 // object the level does not have is written as null.
 //
-//   {"phase": "Play", "level": 1, "layout": 1, "money": 0, "result": null,
+//   {"phase": "Play", "level": 1, "layout": 1, "money": 0, "paused": false, "result": null,
 //    "player": {...} | null, "ship": {...} | null, "ladder": {...} | null, "beasts": [...]}
 #pragma once
 

@@ -73,6 +73,10 @@ bool TransformDictionary::FromJson(const std::string& text, TransformDictionary&
             problems.push_back("saved item '" + key + "' has the amount " + v.dump() + ", which is not a whole number that fits");
             continue;
         }
+        if (amount < 0) {  // an amount held: no operation of the game ever takes one below 0
+            problems.push_back("saved item '" + key + "' has the amount " + v.dump() + ", below 0");
+            continue;
+        }
         out.keys.push_back(key);
         out.values.push_back(static_cast<int>(amount));
     }

@@ -17,8 +17,8 @@ public:
     // {"keys":[...],"values":[...]} with no spaces.
     std::string ToJson() const;
     // Reads the saved text. Sound pairs go to `out`; every unsound part (a text that is not JSON,
-    // lists of different lengths, a repeated key, an amount that is not a 32-bit whole number) is
-    // described in `problems` and left out. False when nothing at all could be read.
+    // lists of different lengths, a repeated key, an amount that is not a 32-bit whole number of at
+    // least 0) is described in `problems` and left out. False when nothing at all could be read.
     static bool FromJson(const std::string& text, TransformDictionary& out, std::vector<std::string>& problems);
 
     std::vector<std::string> keys;

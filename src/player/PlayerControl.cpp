@@ -111,9 +111,11 @@ void PlayerControl::PhysicsStep() {
     if (v > 0) {
         Move(v);
         if (d != Vec2(0)) Turn(d);
+        KeepClipWithStatus();
         return;
     }
     Idle();
+    KeepClipWithStatus();
     if (rb) rb->SetVelocity(Vec3(0));
     if (Tree* tree = currentTree.get()) {
         Vec3 t = tree->GetPosition();
@@ -147,6 +149,18 @@ void PlayerControl::SetTrigger(const char* trigger) {
     for (const char* t : {"Idle", "Walk", "Run", "Climb"})
         if (std::string_view(t) != trigger) m_animator->ResetTrigger(t);
     m_animator->SetTrigger(trigger);
+}
+
+void PlayerControl::KeepClipWithStatus() {
+    if (!m_animator) return;
+    // A swing (a blow or a hand-over) leads back to idle whatever he does meanwhile, and his status
+    // has not changed, so nothing would ask for his walk or run again: he would glide in the
+    // standing pose. Once the swing is over, the clip of his status is asked for once more.
+    const char* want = status == PlayerStatus::Walk ? "Walk" : status == PlayerStatus::Run ? "Run" : "Idle";
+    if (m_animator->IsInState(want) || m_animator->IsInState("Atk") || m_animator->IsTriggerSet(want) ||
+        m_animator->IsTriggerSet("Atk"))
+        return;
+    SetTrigger(want);
 }
 
 void PlayerControl::Idle() {
@@ -345,7 +359,9 @@ void PlayerControl::RenewRotate() {
 
 void PlayerControl::Hit(int /*atk*/) {
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
-    if (isDie) return;
+    // A lumberjack rowing away has won: a bite now would turn the won level into a loss.
+    if (isDie || isOver) return;
+    if (GameManager::instance && !GameManager::instance->DecideResult(false)) return;
     Show(bloodFx, true);
     if (m_animator) m_animator->SetTrigger("Die");
     isOver = true;

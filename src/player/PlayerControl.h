@@ -123,5 +123,7 @@ private:
     void ShowWoodCount(int count);
     void ShowReuslt();
     void SetTrigger(const char* trigger);
+    // Asks for the clip of his status again when the animation shows another (after a swing).
+    void KeepClipWithStatus();
     platform::Routine SetCameraZPos(float diastnce, float delay);
 };

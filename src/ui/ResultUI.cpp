@@ -30,6 +30,11 @@ void ResultUI::SuccessPanel() {
     if (successPanel) successPanel->SetActive(true);
 }
 
+void ResultUI::SetReward(int amount) {
+    reward = amount;
+    if (rewardText) rewardText->SetText("+" + std::to_string(reward));
+}
+
 void ResultUI::FailPanel() {
     if (failPanel) failPanel->SetActive(true);
     if (failMask) failMask->SetActive(true);
@@ -39,8 +44,8 @@ void ResultUI::Next() {
     if (!GameManager::instance || nextPressed) return;
     nextPressed = true;
     Vec3 from = rewardText ? rewardText->object().position() : object().position();
-    GameManager::instance->FlyCoins(reward, reward / 10, from);
-    Invoke("Next_", &ResultUI::Next_, 1.5f);
+    GameManager::instance->FlyCoins(reward, reward / 10, from, rewardKept);
+    Invoke("Next_", &ResultUI::Next_, 1.5f, Clock::Real);  // the level behind the screen is held
 }
 
 void ResultUI::Next_() {

@@ -17,6 +17,9 @@ public:
     int shown = -1;
     // The next control pays once: a second press would pay the reward again.
     bool nextPressed = false;
+    // The reward is in the money and saved already (with the win): the next control's coin flight
+    // only shows it arriving.
+    bool rewardKept = false;
 
     static void Declare(platform::Fields<ResultUI>& f) {
         f.Field("successPanel", &ResultUI::successPanel)
@@ -30,6 +33,8 @@ public:
     void OnFirstFrame() override;
     void ShowResult(bool isSuccess = true);
     void SuccessPanel();
+    // Changes the reward shown (a level won before pays none).
+    void SetReward(int amount);
     void Next();
     void Retry();
 

@@ -1,6 +1,7 @@
 #include "ui/SettingsUI.h"
 
 #include "flow/G.h"
+#include "flow/GameManager.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -15,6 +16,14 @@ void SettingsUI::OnFirstFrame() {
     int h = Prefs::GetInt(G::HAPTICS, 1);
     hapticsOn = h == 1;
     if (h != 1 && hapticsSwitch) hapticsSwitch->Toggle();
+}
+
+void SettingsUI::OnEnable() {
+    if (GameManager::instance) GameManager::instance->SetPaused(true);
+}
+
+void SettingsUI::OnDisable() {
+    if (GameManager::instance) GameManager::instance->SetPaused(false);
 }
 
 void SettingsUI::Show() { object().SetActive(true); }

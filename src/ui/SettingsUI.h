@@ -1,4 +1,5 @@
-// The settings screen: the sound and haptics switches, stored in the preference store.
+// The settings screen: the sound and haptics switches, stored in the preference store. Play is
+// paused while it is open.
 #pragma once
 
 #include "platform/scene/Behaviour.h"
@@ -22,6 +23,9 @@ public:
     }
 
     void OnFirstFrame() override;
+    // Play is paused while the screen is open.
+    void OnEnable() override;
+    void OnDisable() override;
     void Show();
     void Hide();
     void ToggleAudio();

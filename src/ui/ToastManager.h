@@ -1,4 +1,6 @@
-// Shows a message on the play scene's toast widget (the "Toast" child of the "Canvas" object).
+// Shows a message on the play screen's toast widget: the "Toast" child of the screen's interface
+// canvas (found as the screen-space canvas that holds it, never by the canvas's name: the level's
+// world-space labels are canvases too).
 #pragma once
 
 #include <string>
@@ -10,6 +12,8 @@
 class ToastManager {
 public:
     static void Show(std::string text, float duration = 1.0f);
+    // The toast widget of the screen's interface, looked up again once the old one is gone.
+    static Toast* Current();
 
     static inline platform::Ref<platform::SceneObject> canvas;
     static inline platform::Ref<platform::SceneObject> theToast;

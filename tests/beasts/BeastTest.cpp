@@ -7,6 +7,7 @@
 
 #include "BeastScene.h"
 #include "platform/core/Log.h"
+#include "targets/TargetShip.h"
 
 namespace beasts {
 namespace {
@@ -266,6 +267,42 @@ TEST_F(Behaviour, TwoBeastsAfterOneLumberjackBothWaitForTheBodyAndEat) {
     EXPECT_EQ(second->currentStatus, BeastStatus::Eat);
     EXPECT_LT(glm::length(second->object().position() - player->object().position()), 1.0f);
 }
+
+// The ship is completed while a beast has him in sight: the level is won, and it stays won. The
+// beast that was after him gives up and stands; nobody bites the lumberjack rowing away, and the
+// one result is the win.
+class WonLevel : public BeastScene {
+protected:
+    void CompleteTheShipWithABeastAfterHim(float gap) {
+        LogCapture log;
+        BeastBase* b = Beast({0, 0, 0});
+        Place({0, 0, gap});
+        auto shipTemplate = Resources::Load<Template>("Targets/Ship");
+        ASSERT_TRUE(shipTemplate) << Resources::LastError();
+        SceneObject* shipObj = shipTemplate->Instantiate(nullptr);
+        shipObj->SetPosition({0, 0, gap});
+        auto* ship = shipObj->GetComponent<TargetShip>();
+        ship->InitValue(3);
+        player->InitValue(3);
+        ASSERT_TRUE(RunUntil([&] { return b->isSense; }, 1));
+        for (int i = 0; i < 3; ++i) player->AddWood(nullptr);  // the last wood comes in as it roars
+        ASSERT_TRUE(RunUntil([&] { return ship->isOver; }, 1));
+        EXPECT_TRUE(gm->IsResultDecided());
+        const Vec3 beastAt = b->object().position();
+        Run(9);
+        EXPECT_FALSE(player->isDie);
+        EXPECT_TRUE(player->isOver) << "he rows away";
+        EXPECT_EQ(b->currentStatus, BeastStatus::Idle);
+        EXPECT_LT(glm::length(b->object().position() - beastAt), 0.05f);
+        EXPECT_EQ(log.Count("level_completed"), 1);
+        EXPECT_EQ(log.Count("level_failed"), 0);
+    }
+};
+
+// Close by, the beast would bite during the escape, before the result is due.
+TEST_F(WonLevel, NoBiteDuringTheEscape) { CompleteTheShipWithABeastAfterHim(2.2f); }
+// Farther away, it would bite after the result screen has opened.
+TEST_F(WonLevel, NoBiteBehindTheResultScreen) { CompleteTheShipWithABeastAfterHim(3.5f); }
 
 using Trapped = BeastScene;
 

@@ -66,6 +66,22 @@ TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {
     EXPECT_NEAR(report["joystick"]["direction"][1].get<double>(), 1.0, 1e-4);
 }
 
+TEST(FlowRun, ADataFolderThatCannotBeLookedAtIsNoCrashAndAFileIsNoFolder) {
+    auto dir = e2e::FreshDir("datadir");
+    // A link to itself: every look at it fails (too many levels of links), as an I/O error would.
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    auto r = RunGame("--headless --seconds 1 --data-dir " + (dir / "loop").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot be used now"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("loading scene \"PlayScene\""), std::string::npos) << "the game plays on";
+
+    e2e::WriteFile(dir / "plain", "x");
+    r = RunGame("--headless --seconds 1 --data-dir " + (dir / "plain").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("it is not a folder"), std::string::npos) << r.output;
+    EXPECT_EQ(e2e::ReadFile(dir / "plain"), "x");
+}
+
 TEST(FlowRun, BadCommandLinesAreClearErrors) {
     auto r = RunGame("--seconds soon");
     EXPECT_EQ(r.exitCode, 2);
@@ -110,6 +126,44 @@ TEST(FlowRun, TheSameSeedAndInputPlayTheSameGame) {
     }
     EXPECT_EQ(reports[0], reports[1]);
     EXPECT_NE(reports[0].find("\"position\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Level 2 has a beast walking its path. Tap the start control, walk a little, then open the
+// settings with the gear in the top right corner (985, 1660); the run ends behind the open settings
+// after two and after six more seconds, or after the close control (540, 720) has been tapped.
+TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
+    const std::string open =
+        "0.5 press 540 700\n0.55 release 540 700\n"
+        "1.5 press 540 700\n1.6 move 540 900\n3.0 release 540 900\n"
+        "3.5 press 985 1660\n3.55 release 985 1660\n";
+    const std::string close = "7.0 press 540 720\n7.05 release 540 720\n";
+    struct Case {
+        std::string script;
+        float seconds;
+    } cases[] = {{open, 5.5f}, {open, 9.5f}, {open + close, 9.5f}};
+    e2e::RunResult r;
+    platform::JsonValue reports[3];
+    for (int i = 0; i < 3; ++i) {
+        auto dir = e2e::FreshDir("pause" + std::to_string(i));
+        e2e::WriteFile(dir / "input.txt", cases[i].script);
+        r = RunGame("--headless --level 2 --seconds " + std::to_string(cases[i].seconds) + " --data-dir " + dir.string() +
+                    " --input " + (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        reports[i] = ReadJson(dir / "r.json");
+        ASSERT_GE(reports[i]["beasts"].size(), 1u) << reports[i].dump();
+    }
+    EXPECT_EQ(reports[0]["paused"], true);
+    EXPECT_EQ(reports[1]["paused"], true);
+    EXPECT_EQ(reports[2]["paused"], false);
+    EXPECT_EQ(reports[0]["phase"], "Play");
+    // Nothing moved behind the settings in four seconds; after closing them the beasts walk on.
+    EXPECT_EQ(reports[1]["player"]["position"], reports[0]["player"]["position"]);
+    EXPECT_EQ(reports[1]["beasts"], reports[0]["beasts"]);
+    EXPECT_NE(reports[2]["beasts"], reports[0]["beasts"]);
 }
 
 }  // namespace

@@ -1,13 +1,25 @@
 // Runs the real program for whole-game tests and reads what it leaves behind.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/json/Json.h"
+
+extern char** environ;
 
 namespace e2e {
 
@@ -35,6 +47,84 @@ inline RunResult RunGame(const std::string& args) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// The real program running beside the test, its standard output and error read line by line.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        std::vector<std::string> all{AXE_BINARY_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, AXE_BINARY_PATH, &actions, nullptr, argv.data(), ::environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void Signal(int sig) { ::kill(pid_, sig); }
+
+    // Reads output until `deadline`, or until `onLine`, called for each whole line, returns true.
+    // False when the output ended (the program left) first.
+    template <class Clock>
+    bool ReadUntil(typename Clock::time_point deadline, const std::function<bool(const std::string&)>& onLine) {
+        char buf[8192];
+        for (;;) {
+            auto now = Clock::now();
+            if (now >= deadline) return true;
+            int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+            pollfd p{out_, POLLIN, 0};
+            int r = ::poll(&p, 1, ms < 1 ? 1 : ms);
+            if (r <= 0) continue;
+            ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) return false;
+            output_.append(buf, static_cast<size_t>(n));
+            for (size_t nl; (nl = output_.find('\n', scanned_)) != std::string::npos;) {
+                std::string line = output_.substr(scanned_, nl - scanned_);
+                scanned_ = nl + 1;
+                if (onLine(line)) return true;
+            }
+        }
+    }
+    // Waits for the program to end, reading the rest of its output: its exit code, or 128 + the
+    // signal that ended it.
+    int Wait() {
+        char buf[8192];
+        for (ssize_t n; (n = ::read(out_, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+            if (n > 0) output_.append(buf, static_cast<size_t>(n));
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool waited_ = false;
+    std::string output_;
+    size_t scanned_ = 0;
+};
 
 inline std::string ReadFile(const std::filesystem::path& f) {
     std::ifstream in(f);

@@ -132,6 +132,7 @@ TEST_F(DataCenterTest, BadSavedItemsKeepWhatIsSound) {
         {"{\"keys\":[\"Money\"],\"values\":[\"12\"]}", 40, "not a whole number that fits"},
         {"{\"keys\":[3],\"values\":[12]}", 40, "not text"},
         {"{\"values\":[12]}", 40, "lack their"},
+        {"{\"keys\":[\"Money\",\"Gem\"],\"values\":[-40,2]}", 40, "saved item 'Money' has the amount -40, below 0"},
     };
     for (auto& c : cases) {
         LogCapture logs;
@@ -160,11 +161,17 @@ TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
     EXPECT_EQ(gd.GetLevelData(9).id, 0);
     EXPECT_EQ(gd.GetLevelData(0).id, 0);
 
-    WriteGameData(R"({"levels":[{"id":1}],"adsConfig":{"retryAdSeq":[]}})");
-    Resources::ClearCache();
-    G::dc().Load();
-    EXPECT_EQ(G::dc().gd.maxRetryAdSeqId, 0);
-    EXPECT_TRUE(G::dc().gd.trees.empty());
+    // No tree kinds (none listed, or none that names a tree type) would make a level that never
+    // ends: an error naming the file, and the built-in kinds.
+    for (const char* trees : {"", R"(,"trees":[{"nameStr":"Palm"}])"}) {
+        WriteGameData(std::string(R"({"levels":[{"id":1}],"adsConfig":{"retryAdSeq":[]})") + trees + "}");
+        LogCapture noTrees;
+        G::dc().Load();
+        EXPECT_EQ(G::dc().gd.maxRetryAdSeqId, 0);
+        EXPECT_EQ(G::dc().gd.trees.size(), 3u) << trees;
+        EXPECT_TRUE(noTrees.Contains("game data " + (dir / "res" / "game_data.json").string() + " has no tree kinds"));
+        EXPECT_EQ(G::dc().gd.levelDict.size(), 1u) << "the file's levels stay";
+    }
 }
 
 TEST_F(DataCenterTest, MalformedGameDataFallsBackAndSaysWhere) {

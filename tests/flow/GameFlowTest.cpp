@@ -6,6 +6,7 @@
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameManager.h"
+#include "flow/GameReport.h"
 #include "flow/GameScene.h"
 #include "flow/LevelControl.h"
 #include "flow/ObjectPoolManager.h"
@@ -17,9 +18,12 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/ui/Text.h"
 #include "ui/FlyCoin.h"
 #include "ui/PlayUI.h"
+#include "ui/ResultUI.h"
+#include "ui/SettingsUI.h"
 
 using namespace platform;
 
@@ -29,6 +33,8 @@ namespace {
 void BuildPlayScene(World& w) {
     SceneObject* cam = w.NewObject("Main Camera");
     cam->SetTag("MainCamera");
+    // A level's world-space label comes first, under the same name as the screen's canvas.
+    w.NewObject("Canvas")->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
     SceneObject* canvas = w.NewObject("Canvas");
     canvas->AddComponent<ui::Canvas>();
     SceneObject* hud = w.NewObject("HUD", canvas);
@@ -39,10 +45,23 @@ void BuildPlayScene(World& w) {
     SceneObject* icon = w.NewObject("MoneyIcon", hud);
     icon->SetPosition({900, 1800, 0});
     play->moneyIcon = icon->AddComponent<ui::Image>();
+    SceneObject* result = w.NewObject("Result", canvas);
+    auto* resultUI = result->AddComponent<ResultUI>();
+    resultUI->successPanel = w.NewObject("Success", result);
+    resultUI->failPanel = w.NewObject("Fail", result);
+    resultUI->failMask = w.NewObject("FailMask", result);
+    SceneObject* reward = w.NewObject("Reward", resultUI->successPanel.get());
+    reward->SetPosition({540, 900, 0});
+    resultUI->rewardText = reward->AddComponent<ui::Text>();
+    SceneObject* settings = w.NewObject("Settings", canvas);
+    auto* settingsUI = settings->AddComponent<SettingsUI>();
+    settings->SetActive(false);
     w.NewObject("GameScene")->AddComponent<GameScene>();
     SceneObject* gmObj = w.NewObject("GameManager");
     auto gm = std::make_unique<GameManager>();
     gm->playUI = play;
+    gm->resultUI = resultUI;
+    gm->settingsUI = settingsUI;
     gm->flyCoinPrefab = std::make_shared<CodeTemplate>("Coin", [](World& world, SceneObject* parent) {
         SceneObject* c = world.NewObject("Coin", parent, false);
         c->AddComponent<FlyCoin>()->range = 10;
@@ -196,7 +215,10 @@ TEST_F(GameFlowTest, CoinFlightAddsTheMoneyAfterTheCoinsArrive) {
     HostView::Current().ClearRequests();
     gm.FlyCoins(70, 7, {500, 400, 0});
     engine.RunFrame(0.02f);
-    SceneObject* canvas = FindObject("Canvas");
+    SceneObject* label = FindObject("Canvas");
+    SceneObject* canvas = &ui::Canvas::ScreenCanvas()->object();
+    ASSERT_NE(label, canvas);
+    EXPECT_TRUE(label->GetComponentsInChildren<FlyCoin>().empty());
     auto coins = canvas->GetComponentsInChildren<FlyCoin>();
     ASSERT_EQ(coins.size(), 7u);
     for (FlyCoin* c : coins) {
@@ -242,6 +264,207 @@ TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
     EXPECT_EQ(ObjectPoolManager::instance().namePoolDict.size(), 6u);
     EXPECT_EQ(GameScene::instance->treePoolList,
               (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
+}
+
+// The result screen the tests' play scene lacks: a success panel with its reward text.
+ResultUI& AddResultScreen(GameManager& gm) {
+    SceneObject* o = NewObject("Result", FindObject("Canvas"));
+    auto* r = o->AddComponent<ResultUI>();
+    r->rewardText = NewObject("Reward", o)->AddComponent<ui::Text>();
+    gm.resultUI = r;
+    return *r;
+}
+
+std::string MoneyText(int amount) { return "{\"keys\":[\"Money\"],\"values\":[" + std::to_string(amount) + "]}"; }
+
+TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
+    Prefs::Open(dir);
+    Prefs::SetInt(G::LEVEL, 3);
+    GameManager& gm = Load();
+    ResultUI& result = AddResultScreen(gm);
+    gm.ShowResult(true);
+    const int reward = result.reward;
+    ASSERT_GE(reward, 50);
+    {
+        // Killed now, before any button of the result screen: the next start reads both.
+        PrefStore disk(dir);
+        EXPECT_EQ(disk.GetInt(G::LEVEL), 4);
+        EXPECT_EQ(disk.GetString(G::DATA_CENTER), MoneyText(reward));
+    }
+    EXPECT_NE(Events().back().find("\"level_completed\", \"level\": 3"), std::string::npos);
+    EXPECT_EQ(gm.playUI->coinText->text, "0") << "the counter waits for the coins";
+
+    result.Next();
+    result.Next();
+    engine.RunFrames(40, 0.02f);  // the coins have landed
+    EXPECT_EQ(gm.playUI->coinText->text, std::to_string(reward));
+    EXPECT_EQ(G::dc().GetMoney(), reward) << "the flight shows the reward, it does not pay it again";
+    engine.RunFrames(60, 0.02f);  // the next level is loaded
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->curLevel, 4);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4);
+    EXPECT_EQ(PrefStore(dir).GetString(G::DATA_CENTER), MoneyText(reward));
+
+    // Level 3 played again while 4 is stored: it was paid when it was won.
+    GameManager& again = *GameManager::instance;
+    again.curLevel = 3;
+    ResultUI& second = AddResultScreen(again);
+    LogCapture log;
+    again.ShowResult(true);
+    EXPECT_EQ(second.reward, 0);
+    EXPECT_EQ(second.rewardText->text, "+0");
+    EXPECT_TRUE(log.Contains("level 3 was won before; it pays no reward again"));
+    second.Next();
+    engine.RunFrames(100, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
+}
+
+TEST_F(GameFlowTest, ALayoutThatAsksForNoWoodSaysSoAndAsksForTheDefault) {
+    for (int need : {0, -4}) {
+        Resources::Put<Template>("Level/Level2", Layout(2, need));
+        Prefs::SetInt(G::LEVEL, 2);
+        LogCapture log;
+        Load();
+        ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->needWood, LevelControl::kDefaultNeedWood);
+        EXPECT_TRUE(log.Contains("level layout " AXE_RESOURCE_DIR "/Level/Level2.json asks for " + std::to_string(need) +
+                                 " wood, so it could never be won; it asks for 10 instead"));
+    }
+}
+
+TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
+    for (int stored : {G::MAX_LEVEL, 2147483647}) {
+        Prefs::SetInt(G::LEVEL, stored);
+        GameManager& gm = Load();
+        gm.NextLevel();
+        EXPECT_EQ(Prefs::GetInt(G::LEVEL), stored) << "no level after the last one";
+        EXPECT_GT(Prefs::GetInt(G::LEVEL), 0);
+        engine.RunFrames(2, 0.02f);
+    }
+}
+
+
+// ---------------------------------------------------------------- the end of a level, the pause
+
+int Count(const std::vector<std::string>& events, const std::string& text) {
+    int n = 0;
+    for (const std::string& e : events) n += e.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(GameFlowTest, ADecidedResultStandsAndIsShownAndReportedOnce) {
+    struct Case {
+        bool decided, thenAsked, shown;
+    } cases[] = {{true, false, true}, {false, true, false}};
+    for (const Case& c : cases) {
+        GameManager& gm = Load();
+        gm.gp = GamePhase::Play;
+        EXPECT_FALSE(gm.IsResultDecided());
+        EXPECT_TRUE(gm.DecideResult(c.decided));
+        EXPECT_FALSE(gm.DecideResult(!c.decided)) << "a decided result stands";
+        EXPECT_TRUE(gm.IsResultDecided());
+        gm.ShowResult(c.thenAsked);  // a late call asks for the other result
+        gm.ShowResult(c.thenAsked);
+        engine.RunFrame(0.02f);
+        ResultUI& r = *gm.resultUI;
+        EXPECT_EQ(r.shown, c.shown ? 1 : 0);
+        EXPECT_EQ(r.successPanel->activeSelf(), c.shown);
+        EXPECT_EQ(r.failPanel->activeSelf(), !c.shown);
+        EXPECT_EQ(GameReport::Build()["result"], c.shown ? "won" : "lost");
+        auto ev = Events();
+        EXPECT_EQ(Count(ev, "level_completed") + Count(ev, "level_failed"), 1) << "one level, one result";
+        EXPECT_EQ(Count(ev, c.shown ? "level_completed" : "level_failed"), 1);
+        std::filesystem::remove(dir / "analytics.jsonl");
+    }
+}
+
+TEST_F(GameFlowTest, TheLevelHoldsStillBehindTheResultScreenWhileItsCoinsFlyAndNextMovesOn) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    SceneObject* boat = NewObject("Boat");
+    tween::Move(boat, {10, 0, 0}, 5);  // rowing away
+    engine.RunFrames(5, 0.02f);
+    gm.ShowResult(true);
+    const Vec3 boatAt = boat->position();
+    const double gameTime = Time::time();
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(boat->position(), boatAt);
+    EXPECT_EQ(Time::time(), gameTime);
+
+    // The result screen itself runs on: the reward flies to the counter, is paid, and the next level
+    // starts at full speed.
+    ResultUI& r = *gm.resultUI;
+    const int reward = r.reward;
+    r.Next();
+    engine.RunSeconds(0.7f, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    engine.RunSeconds(1.0f, 0.02f);
+    EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
+    ASSERT_NE(GameManager::instance.get(), &gm);
+    EXPECT_EQ(GameManager::instance->curLevel, 2);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(GameManager::instance->IsResultDecided());
+}
+
+// The next control may be pressed twice (a double tap, two fingers): the reward is paid once and
+// the level advances by one.
+TEST_F(GameFlowTest, PressingNextTwicePaysOnceAndAdvancesOnce) {
+    GameManager& gm = Load();
+    gm.ShowResult(true);
+    ResultUI& r = *gm.resultUI;
+    const int reward = r.reward;
+    HostView::Current().ClearRequests();
+    r.Next();
+    r.Next();  // the same frame
+    engine.RunSeconds(0.3f, 0.02f);
+    r.Next();  // while the coins fly
+    engine.RunSeconds(0.4f, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    // One flight of coins: one pulse as it starts and one per coin.
+    EXPECT_EQ(HostView::Current().requests().size(), static_cast<size_t>(1 + reward / 10));
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
+    EXPECT_EQ(GameManager::instance->curLevel, 2);
+    EXPECT_EQ(Count(Events(), "\"level_started\", \"level\": 2"), 1);
+    EXPECT_EQ(Count(Events(), "\"level\": 3"), 0);
+}
+
+TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
+    GameManager& gm = Load();
+    gm.gp = GamePhase::Play;
+    gm.ControlStart({500, 500});
+    gm.ControlMove({500, 700});
+    ASSERT_GT(gm.GetRockerValue(), 0);
+    SceneObject* thing = NewObject("Thing");
+    tween::Move(thing, {10, 0, 0}, 1);
+    bool due = false;
+    gm.Invoke("Probe", [&] { due = true; }, 0.5f);
+    engine.RunFrame(0.02f);
+
+    gm.ShowSettings();
+    EXPECT_TRUE(gm.settingsUI->object().activeSelf());
+    EXPECT_TRUE(gm.IsPaused());
+    EXPECT_EQ(GameReport::Build()["paused"], true);
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "the finger that opened the settings does not steer";
+    const Vec3 at = thing->position();
+    engine.RunSeconds(2, 0.02f);
+    EXPECT_EQ(thing->position(), at);
+    EXPECT_FALSE(due);
+    gm.ControlStart({100, 100});
+    gm.ControlMove({100, 300});
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "no steering behind the settings";
+
+    gm.settingsUI->Hide();
+    EXPECT_FALSE(gm.IsPaused());
+    EXPECT_EQ(GameReport::Build()["paused"], false);
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_TRUE(due);
+    EXPECT_GT(thing->position().x, at.x);
+    gm.ControlStart({100, 100});
+    gm.ControlMove({100, 300});
+    EXPECT_GT(gm.GetRockerValue(), 0);
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {

@@ -57,8 +57,8 @@ public:
     void EnterRow() { ++entered["Row"]; }
 };
 
-// Locomotion states re-enter themselves on their trigger, so every trigger shows as one entry
-// (the game's own controller keeps them from cutting a swing short).
+// The transitions are the game's own (data/Anim/Lumberjack.json): a locomotion trigger does not
+// cut a swing short, and a swing leads back to idle. Each clip calls its state's name at time 0.
 // The swing: 0.5 s, SlashStart at 0, the blow at 0.25, SlashEnd at 0.45.
 inline const char* kController = R"({
   "entry": "Idle",
@@ -80,10 +80,18 @@ inline const char* kController = R"({
     {"from": "Idle", "trigger": "Atk", "to": "Atk"},
     {"from": "Walk", "trigger": "Atk", "to": "Atk"},
     {"from": "Run", "trigger": "Atk", "to": "Atk"},
-    {"from": "*", "trigger": "Idle", "to": "Idle", "self": true},
-    {"from": "*", "trigger": "Walk", "to": "Walk", "self": true},
-    {"from": "*", "trigger": "Run", "to": "Run", "self": true},
-    {"from": "*", "trigger": "Climb", "to": "Climb", "self": true},
+    {"from": "Idle", "trigger": "Walk", "to": "Walk"},
+    {"from": "Idle", "trigger": "Run", "to": "Run"},
+    {"from": "Idle", "trigger": "Climb", "to": "Climb"},
+    {"from": "Walk", "trigger": "Idle", "to": "Idle"},
+    {"from": "Walk", "trigger": "Run", "to": "Run"},
+    {"from": "Walk", "trigger": "Climb", "to": "Climb"},
+    {"from": "Run", "trigger": "Idle", "to": "Idle"},
+    {"from": "Run", "trigger": "Walk", "to": "Walk"},
+    {"from": "Run", "trigger": "Climb", "to": "Climb"},
+    {"from": "Climb", "trigger": "Idle", "to": "Idle"},
+    {"from": "Climb", "trigger": "Walk", "to": "Walk"},
+    {"from": "Climb", "trigger": "Run", "to": "Run"},
     {"from": "Atk", "to": "Idle"}
   ]
 })";

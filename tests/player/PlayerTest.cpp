@@ -41,6 +41,32 @@ TEST_F(LumberTest, JoystickStrengthChoosesWalkOrRunAndEachChangeFiresOneTrigger)
     EXPECT_EQ(spy->entered["Walk"], 2);
 }
 
+// A swing leads back to idle; with the stick still held he must go on in the clip of his speed,
+// not glide in the standing pose.
+TEST_F(LumberTest, AfterASwingWithTheStickHeldHisClipMatchesHisSpeedAgain) {
+    struct Case {
+        float value;
+        const char* state;
+    } cases[] = {{1.0f, "Run"}, {0.3f, "Walk"}};
+    SceneObject* ship = NewObject("Ship");
+    pc->InitValue(10);
+    for (const Case& c : cases) {
+        Joystick(c.value);
+        engine.RunSeconds(0.3f, 0.02f);
+        ASSERT_EQ(anim->state(), c.state);
+        pc->AddWood(nullptr);
+        ASSERT_TRUE(pc->ReduceWood(ship));  // a hand-over swings the axe
+        engine.RunSeconds(0.1f, 0.02f);
+        ASSERT_EQ(anim->state(), "Atk");
+        engine.RunSeconds(0.5f, 0.02f);  // the swing is over
+        EXPECT_EQ(anim->state(), c.state) << c.value;
+        Vec3 at = pc->object().position();
+        engine.RunSeconds(0.2f, 0.02f);
+        EXPECT_GT(glm::length(pc->object().position() - at), 0.2f * 0.9f * 5 * c.value) << "he moves all the while";
+        EXPECT_EQ(anim->state(), c.state) << c.value;
+    }
+}
+
 TEST_F(LumberTest, RunningMovesAlongHisFacingAtFiveMetresASecondAndReleasingStopsHim) {
     Vec3 start = pc->object().position();
     Joystick(1.0f, {0, 1});
@@ -326,7 +352,11 @@ TEST_F(LumberTest, ABiteKillsHimMovesTheCameraInAndReportsFailure33SecondsLater)
     EXPECT_TRUE(pc->isOver);
     EXPECT_TRUE(pc->bloodFx->activeSelf());
     Vec3 camAt = cam->position();
-    engine.RunSeconds(0.98f, 0.02f);
+    engine.RunSeconds(0.5f, 0.02f);
+    // A second beast bites while he falls: nothing of the death starts again (a re-run would show
+    // when its result came due, half a second after the first one: see below).
+    pc->Hit(0);
+    engine.RunSeconds(0.48f, 0.02f);
     EXPECT_EQ(cam->position(), camAt);  // 1 s delay
     engine.RunSeconds(0.9f, 0.02f);
     EXPECT_LT(glm::length(cam->position() - expected), 1e-3f);
@@ -338,10 +368,18 @@ TEST_F(LumberTest, ABiteKillsHimMovesTheCameraInAndReportsFailure33SecondsLater)
     EXPECT_LT(glm::length(pc->object().position() - me), 0.05f);
     EXPECT_TRUE(pc->IsInvoking("ShowReuslt"));
     engine.RunSeconds(1.5f, 0.02f);
-    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));
-    // A second bite changes nothing.
+    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));  // reported, and no second report waiting
+    EXPECT_EQ(log.Count("level_failed"), 1);
+    // A bite after the result changes nothing either.
+    Vec3 closeUp = cam->position();
     pc->Hit(0);
-    EXPECT_FALSE(pc->IsInvoking("ShowReuslt"));
+    for (float t = 0; t < 3.6f; t += 0.02f) {
+        engine.RunFrame(0.02f);
+        ASSERT_FALSE(pc->IsInvoking("ShowReuslt")) << t << " s after the second bite";
+    }
+    EXPECT_EQ(cam->position(), closeUp);
+    EXPECT_EQ(spy->entered["Die"], 1);
+    EXPECT_EQ(log.Count("level_failed"), 1);
 }
 
 TEST_F(LumberTest, TheFirstLockBacksTheCameraAwayAndTheLastReleaseBringsItBack) {

@@ -4,6 +4,7 @@
 #include "flow/G.h"
 #include "platform/app/Engine.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -74,9 +75,37 @@ TEST(FloatingNumber, RisesFadesAndHides) {
     EXPECT_NEAR(o->localPosition().y, 1, 1e-4f);
 }
 
+TEST(FloatingNumber, RisesFromWhereItIsMadeEvenUpAHill) {
+    Engine engine;
+    // The lumberjack's anchor for his counts, 3 m up on a hill; a count made there and flown at once.
+    SceneObject* anchor = NewObject("Numbers");
+    anchor->SetPosition({5, 3, 2});
+    SceneObject* o = NewObject("Num", anchor);
+    o->SetLocalPosition({0, 0.5f, 0});
+    o->AddComponent<ui::CanvasGroup>();
+    auto* n = o->AddComponent<NumberText>();
+    n->numtext = o->AddComponent<ui::Text>();
+    n->Fly();
+    float lowest = o->position().y, highest = lowest;
+    for (int i = 0; i < 11; ++i) {
+        engine.RunFrame(0.05f);
+        lowest = std::min(lowest, o->position().y);
+        highest = std::max(highest, o->position().y);
+    }
+    EXPECT_NEAR(lowest, 3.5f, 0.1f);
+    EXPECT_NEAR(highest, 4.5f, 0.1f);  // one metre up from where it was made, not from the hill's height again
+}
+
 TEST(Toasts, FadeInHoldFadeOutAndHide) {
     Engine engine;
+    // A level's world-space label, also called "Canvas" and with a "Toast" of its own, comes first.
+    SceneObject* label = NewObject("Canvas");
+    label->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+    SceneObject* decoy = NewObject("Toast", label);
+    decoy->AddComponent<Toast>();
+    decoy->SetActive(false);
     SceneObject* canvas = NewObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
     SceneObject* t = NewObject("Toast", canvas);
     NewObject("Other", canvas);
     auto* toast = t->AddComponent<Toast>();
@@ -85,6 +114,7 @@ TEST(Toasts, FadeInHoldFadeOutAndHide) {
     t->SetActive(false);
     ToastManager::Show("This is a test toast!", 1);
     EXPECT_TRUE(t->activeSelf());
+    EXPECT_FALSE(decoy->activeSelf());
     EXPECT_EQ(t->siblingIndex(), 1);  // drawn above its siblings
     EXPECT_EQ(toast->toastText->text, "This is a test toast!");
     int frames = 0;
@@ -95,6 +125,7 @@ TEST(Toasts, FadeInHoldFadeOutAndHide) {
     // 0.2 s in, 1 s held, 0.2 s out; each stage waits a frame at its end.
     EXPECT_NEAR(frames * 0.02f, 1.4f, 0.1f);
     ToastManager::canvas.reset();
+    ToastManager::curToast.reset();
 }
 
 }  // namespace

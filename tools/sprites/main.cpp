@@ -1,6 +1,6 @@
 // Draws the game's pictures (coin, switch, gear, log, need-wood badge, the traps' net, the view
-// cone's fill) as PNG files into data/Sprites, and with --icons the app's icons for the browser's
-// home screen (web/icons).
+// cone's fill, the joystick's ring and knob) as PNG files into data/Sprites, and with --icons the
+// app's icons for the browser's home screen (web/icons).
 // Shapes are signed distance fields, so edges are smooth at any size they are drawn.
 //
 //   axe_sprites [--out DIR] [--icons DIR]
@@ -167,6 +167,41 @@ void ViewFan(const std::string& dir) {
     c.Save(dir + "/ViewFan.png");
 }
 
+// The floating joystick: a ring where the press began and the knob under the finger. Drawn large
+// (the stick is a few hundred pixels across on a phone) so they stay smooth when scaled.
+void StickRing(const std::string& dir) {
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) { return Circle(x, y, 128, 128, 124); }, Hex(0x0b2a44, 0.22f));             // glass
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 128, 128, 119)) - 4.5f; }, Hex(0x0b2a44, 0.3f));  // rim shade
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 128, 128, 118)) - 3.5f; }, Hex(0xffffff, 0.85f)); // rim
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 128, 128, 70)) - 1.5f; }, Hex(0xffffff, 0.22f));  // inner guide
+    // Four arrow heads inside the rim, pointing out.
+    for (int k = 0; k < 4; ++k) {
+        const float a = k * 1.5707963f, ca = std::cos(a), sa = std::sin(a);
+        c.Fill(
+            [ca, sa](float x, float y) {
+                // In the arrow's own frame: u along the direction out, v across it.
+                float dx = x - 128, dy = y - 128;
+                float u = dx * ca + dy * sa - 98, v = -dx * sa + dy * ca;
+                // A small rounded triangle with its tip at u = 9.
+                float edge = std::max(std::abs(v) * 0.8f + (u - 9) * 0.6f, -u - 7);
+                return edge - 1.0f;
+            },
+            Hex(0xffffff, 0.7f));
+    }
+    c.Save(dir + "/StickRing.png");
+}
+
+void StickKnob(const std::string& dir) {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 68, 58); }, Hex(0x000000, 0.22f));  // shadow under it
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 63, 56); }, Hex(0xdfe6ee));         // edge
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 61, 50); }, Hex(0xffffff));         // cap
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 38); }, Hex(0xeef2f6));         // dished centre
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 64, 63, 38)) - 2; }, Hex(0xc9d3de));  // its rim
+    c.Save(dir + "/StickKnob.png");
+}
+
 // The app's icon, `size` pixels square: a log with an axe in it on the forest's green, which fills
 // the whole square (home screens cut their own shape out of it; everything that matters keeps to
 // the middle 80 %, as maskable icons must).
@@ -235,6 +270,8 @@ int main(int argc, char** argv) {
     NeedWood(dir, true);
     Net(dir);
     ViewFan(dir);
+    StickRing(dir);
+    StickKnob(dir);
     std::printf("sprites written to %s\n", dir.c_str());
     return 0;
 }

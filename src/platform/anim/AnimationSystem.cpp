@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ void AnimationSystem::Animate(float dt) {
     for (Ref<Animator>& r : snapshot) {
         Animator* a = r.get();
         if (!a || !a->isActiveAndEnabled()) continue;
-        a->Advance(dt);
+        a->Advance(a->unscaledTime ? Time::unscaledDelta() : dt);
         a->ApplyPose();
     }
 }

@@ -6,7 +6,8 @@
 //   anim->SetTrigger("Atk");          // the swing starts at the next animation step
 //
 // The animation system advances every enabled Animator in step 5 of the frame, in creation order,
-// and then writes its tracks into the parts. One step of `dt` seconds does, in this order:
+// by the frame's game delta (its real delta with unscaledTime), and then writes its tracks into the
+// parts. One step of `dt` seconds does, in this order:
 //   1. the first transition (file order) that leaves the current state on a set trigger fires and
 //      uses up that trigger; at most one trigger transition per step;
 //   2. the clip time advances by dt × clip speed; every event whose time is passed fires once per
@@ -61,9 +62,12 @@ public:
     ~Animator() override;
 
     std::shared_ptr<AnimatorController> controller;
+    // Plays in real time, also while the game is held (the widgets of a screen over a held game).
+    bool unscaledTime = false;
 
     static void Declare(Fields<Animator>& f) {
         f.Field("controller", &Animator::controller)
+            .Field("unscaledTime", &Animator::unscaledTime)
             .Method("SetTrigger", &Animator::SetTrigger)
             .Method("ResetTrigger", &Animator::ResetTrigger);
     }

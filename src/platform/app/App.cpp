@@ -6,12 +6,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Resources.h"
@@ -44,7 +46,7 @@ const char* kHelp =
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --scene NAME          first scene to load (default BootScene)\n"
     "  --headless            no window and no GPU, on a fixed frame time\n"
-    "  --seconds S           game seconds to run (headless default 10)\n"
+    "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
     "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
     "  --autoplay            let the game play itself\n"
@@ -197,15 +199,35 @@ int RunApp(const std::vector<std::string>& args) {
     }
 
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (!std::filesystem::is_directory(o.dataDir)) {
-        std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "'\n";
-        return 1;
+    {
+        // A data folder that is plainly something else (a file, or a path through a file) stops the
+        // run; one that cannot be looked at now (an I/O error, no permission) does not: the game
+        // plays, its preferences in memory, and the store says so.
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        std::error_code sec;
+        const auto st = std::filesystem::status(o.dataDir, sec);
+        const bool notAFolder = (!sec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) ||
+                                ec == std::errc::not_a_directory || ec == std::errc::file_exists;
+        if (notAFolder) {
+            std::cerr << "axeoar: cannot use the data folder '" << o.dataDir << "': it is not a folder\n";
+            return 1;
+        }
+        if (sec || ec)
+            std::cerr << "axeoar: the data folder '" << o.dataDir << "' cannot be used now ("
+                      << (sec ? sec : ec).message() << "); nothing is saved until it can be\n";
     }
     log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
     if (!o.resources.empty()) Resources::SetRoot(o.resources);
     Current() = o;
+
+    // Before SDL starts its video, so that SDL keeps these rather than installing its own.
+    lifecycle::ClearQuitSignal();
+    lifecycle::InstallSignalHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct SignalsBack {
+        ~SignalsBack() { lifecycle::RestoreSignalHandlers(); }
+    } signalsBack;
 
     // A display only when asked for one; headless runs never touch the GPU.
     std::unique_ptr<Display> display;
@@ -265,8 +287,21 @@ int RunApp(const std::vector<std::string>& args) {
 
         if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
 
-        // What the program does before it leaves: the report, then the modules' stops.
-        auto finish = [r] {
+        auto saveAll = [r] {
+            for (auto& m : r->modules) m->Save(*r->engine, r->o);
+        };
+        // At the top of every frame: a save asked for by a window or system event, or a quit signal
+        // (saved at once, then the loop ends). False when the loop must end.
+        auto keepRunning = [saveAll] {
+            const int signal = lifecycle::QuitSignal();
+            if (lifecycle::TakeSaveRequest() || signal) saveAll();
+            if (signal) log::Info("asked to quit (", strsignal(signal), "); saved, leaving");
+            return signal == 0;
+        };
+        // What the program does before it leaves: what must be kept goes first, then the report and
+        // the modules' stops.
+        auto finish = [r, saveAll] {
+            saveAll();
             if (!r->o.report.empty()) {
                 std::string text = CurrentReportText();
                 std::ofstream f(r->o.report, std::ios::trunc);
@@ -284,34 +319,32 @@ int RunApp(const std::vector<std::string>& args) {
             const double shotAt = o.screenshot.empty() ? -1 : o.at;
             const double end = std::max<double>(o.seconds < 0 ? 0 : o.seconds, shotAt);
             bool shot = false;
-            while (!engine.quitRequested()) {
-                if (!shot && shotAt >= 0 && Time::time() + 1e-6 >= shotAt) {
+            while (!engine.quitRequested() && keepRunning()) {
+                if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
                     if (!r->display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
                         r->exitCode = 1;
                     } else {
-                        log::Info("screenshot written to ", o.screenshot, " at ", Time::time(), " s");
+                        log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
                     shot = true;
                 }
-                if (Time::time() + 1e-6 >= end) break;
+                if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
             }
             finish();
         } else {
             FrameLoopHooks loop;
             loop.now = [r] { return r->display->Now(); };
-            loop.frame = [r](float dt) {
-                if (r->engine->quitRequested() || !r->display->Pump()) return false;
+            loop.frame = [r, keepRunning](float dt) {
+                if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
                 r->engine->RunFrame(dt);
                 r->display->Present();
-                return !(r->o.seconds >= 0 && Time::time() >= r->o.seconds);
+                return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
             };
             loop.finish = finish;
-            loop.background = [r] {
-                for (auto& m : r->modules) m->Save(*r->engine, r->o);
-            };
+            loop.background = saveAll;
             // In the browser this never returns: the page's frames go on with the run kept above.
             RunFrameLoop(std::move(loop));
         }

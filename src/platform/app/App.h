@@ -53,8 +53,9 @@ public:
     // After the engine exists and before the first scene loads. Return false to stop the run (exit 1)
     // after logging why.
     virtual bool Start(Engine& /*engine*/, const AppOptions& /*options*/) { return true; }
-    // The program may be stopped soon: it went to the background (the browser's page was hidden).
-    // Save what must be kept; called on the main loop.
+    // The program may be stopped soon: it lost focus, was minimised or hidden, went to the background
+    // (the browser's page was hidden), or is leaving (see Lifecycle.h). Save what must be kept;
+    // called on the main loop.
     virtual void Save(Engine& /*engine*/, const AppOptions& /*options*/) {}
     // At a clean exit, before the engine goes (flush what must be kept).
     virtual void Stop(Engine& /*engine*/, const AppOptions& /*options*/) {}
@@ -71,7 +72,9 @@ class Display {
 public:
     virtual ~Display() = default;
     virtual bool Open(const AppOptions& options, bool offscreen, std::string& error) = 0;
-    // Handles window events; false when the player closed the window.
+    // Handles window events; false when the player closed the window or the system ends the
+    // program. Events that may precede a stop (focus lost, background) ask for a save
+    // (lifecycle::RequestSave).
     virtual bool Pump() = 0;
     // Draws the current frame and shows it.
     virtual void Present() = 0;

@@ -56,19 +56,24 @@ void Engine::RunFrame(float dt) {
     dt = std::clamp(dt, 0.0f, options_.maxFrameDelta);
     Time::State& ts = Time::state();
     ts.frame += 1;
-    ts.time += dt;
-    ts.frameDelta = dt;
-    ts.delta = dt;
+    ts.realTime += dt;
     ts.unscaledDelta = dt;
     ts.fixedDelta = options_.fixedDelta;
 
     for (auto& s : systems_) s->BeginFrame(dt);
 
+    // Game time runs at the time scale, read after input so that a press that holds the game (a
+    // settings button) holds this very frame; input and real-time widgets keep the real delta.
+    const float gameDt = dt * ts.timeScale;
+    ts.time += gameDt;
+    ts.frameDelta = gameDt;
+    ts.delta = gameDt;
+
     // 1. first frames
     world_->RunFirstFrames();
 
     // 2. fixed physics steps
-    physicsAccum_ += dt;
+    physicsAccum_ += gameDt;
     const double fixed = options_.fixedDelta;
     while (physicsAccum_ + 1e-7 >= fixed) {
         physicsAccum_ -= fixed;
@@ -80,15 +85,16 @@ void Engine::RunFrame(float dt) {
         world_->RunFirstFrames();
     }
     ts.inPhysics = false;
-    ts.delta = ts.unscaledDelta = dt;
+    ts.delta = gameDt;
+    ts.unscaledDelta = dt;
 
     // 3. frame steps
     world_->RunFrameSteps();
     // 4. routines and delayed calls
     routines_->ResumeFrame();
     // 5. tweens, animation
-    tweens_->Advance(dt);
-    for (auto& s : systems_) s->Animate(dt);
+    tweens_->Advance(gameDt);
+    for (auto& s : systems_) s->Animate(gameDt);
     // 6. late steps
     world_->RunLateSteps();
     // 7. render

@@ -2,6 +2,7 @@
 // Never shown to the player. Tests can listen to the lines with a LogCapture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,8 +16,14 @@ enum class LogLevel { Info, Warning, Error };
 namespace log {
 
 void Write(LogLevel level, std::string_view line);
+// The log file keeps its last lines only: past this many bytes it becomes the one older copy,
+// <file>.1 (replacing the previous copy), and a new file begins. At most about twice this on disk.
+constexpr uint64_t kDefaultFileCap = 1024 * 1024;
+
 // Opens (appends to) the log file; an empty path closes it. Returns false if it cannot be opened.
 bool SetFile(const std::string& path);
+// Changes the cap of the log file (tests).
+void SetFileCap(uint64_t bytes);
 // Standard error output on or off (on by default).
 void SetEcho(bool on);
 

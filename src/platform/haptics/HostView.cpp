@@ -47,7 +47,7 @@ HostView::~HostView() = default;
 bool HostView::performHapticFeedback(int feedbackConstant) {
     HapticRequest r;
     r.constant = feedbackConstant;
-    r.time = Engine::HasCurrent() ? Time::time() : 0.0;
+    r.time = Engine::HasCurrent() ? Time::realTime() : 0.0;
     const Rumble* rumble = RumbleFor(feedbackConstant);
     r.known = rumble != nullptr;
 

@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -32,7 +33,7 @@ class InputSystem : public EngineSystem {
 public:
     explicit InputSystem(Engine&) { Input::Reset(); }
     void BeginFrame(float) override {
-        InputScript::FeedDue(Time::time());
+        InputScript::FeedDue(Time::realTime());
         Input::BeginFrame();
     }
 };
@@ -108,6 +109,12 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    // A folder opens as a stream on some systems and reads as nothing: a script of no steps.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the input script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream f(path);
     if (!f) {
         error = "cannot read the input script '" + path + "'";

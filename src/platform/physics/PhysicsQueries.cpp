@@ -1,4 +1,4 @@
-// Finding overlaps: the trigger pairs after each step, and the sphere and ray queries.
+// The sphere and ray queries.
 #include <algorithm>
 #include <cmath>
 
@@ -23,87 +23,6 @@ bool QueryMeets(const PhysicsWorld::Impl& impl, const btCollisionObject* o, Laye
 constexpr float kMaxRay = 100000.0f;
 
 }  // namespace
-
-void PhysicsWorld::Impl::FindTriggerPairs() {
-    struct Collect : btCollisionWorld::ContactResultCallback {
-        Impl* impl;
-        const btCollisionObject* self;
-        const ShapeRec* trigger;
-        std::vector<Pair>* out;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            // Cheap refusals before the exact test; addSingleResult checks each shape again.
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o == self) return false;
-            const BodyRec& mine = *impl->bodies[trigger->body];
-            LayerMask meets = Layers::CollisionMask(trigger->def.layer);
-            if (o->getUserIndex2() == kTagBody) {
-                const BodyRec& b = *impl->bodies[static_cast<size_t>(o->getUserIndex())];
-                if (&b == &mine || (b.layers & meets) == 0) return false;
-                return mine.def.type != BodyType::Static || b.def.type != BodyType::Static;
-            }
-            if (o->getUserIndex2() == kTagTrigger) {
-                const ShapeRec& s = *impl->shapes[static_cast<size_t>(o->getUserIndex())];
-                const BodyRec& b = *impl->bodies[s.body];
-                if (&b == &mine || !((meets >> s.def.layer) & 1u)) return false;
-                return mine.def.type != BodyType::Static || b.def.type != BodyType::Static;
-            }
-            return false;
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                 const btCollisionObjectWrapper* w1, int, int index1) override {
-            if (cp.getDistance() > 0) return 0;
-            bool selfFirst = w0->getCollisionObject() == self;
-            const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-            const ShapeRec* s = impl->ShapeOfContact(other, selfFirst ? index1 : index0);
-            if (!s || s == trigger || s->body == trigger->body) return 0;
-            if (!Layers::Collide(trigger->def.layer, s->def.layer)) return 0;
-            if (impl->bodies[trigger->body]->def.type == BodyType::Static && impl->bodies[s->body]->def.type == BodyType::Static)
-                return 0;
-            ShapeId tid = impl->IdOf(trigger->index);
-            ShapeId sid = impl->IdOf(s->index);
-            if (trigger->serial < s->serial)
-                out->push_back(Pair{trigger->serial, s->serial, tid, sid});
-            else
-                out->push_back(Pair{s->serial, trigger->serial, sid, tid});
-            return 0;
-        }
-    };
-
-    std::vector<Pair> now;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        ShapeRec& s = *shapes[i];
-        if (!s.alive || !s.ghost) continue;
-        Collect c;
-        c.impl = this;
-        c.self = s.ghost.get();
-        c.trigger = &s;
-        c.out = &now;
-        world.contactTest(s.ghost.get(), c);
-    }
-    std::sort(now.begin(), now.end());
-    now.erase(std::unique(now.begin(), now.end()), now.end());
-
-    // Merge with the pairs of the previous step. Pairs of removed shapes are gone without an Exit.
-    size_t i = 0, j = 0;
-    while (i < now.size() || j < pairs.size()) {
-        if (j < pairs.size() && (!Shape(pairs[j].a) || !Shape(pairs[j].b))) {
-            ++j;
-            continue;
-        }
-        if (j >= pairs.size() || (i < now.size() && now[i] < pairs[j])) {
-            events.push_back({TriggerEvent::Kind::Enter, now[i].a, now[i].b});
-            ++i;
-        } else if (i >= now.size() || pairs[j] < now[i]) {
-            events.push_back({TriggerEvent::Kind::Exit, pairs[j].a, pairs[j].b});
-            ++j;
-        } else {
-            events.push_back({TriggerEvent::Kind::Stay, now[i].a, now[i].b});
-            ++i;
-            ++j;
-        }
-    }
-    pairs = std::move(now);
-}
 
 // ---------------------------------------------------------------- queries
 

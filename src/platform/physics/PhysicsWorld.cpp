@@ -139,8 +139,9 @@ void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     if (!b || b->def.type == type) return;
     b->def.type = type;
     b->hasMove = false;
-    // Leaving and joining the world again makes the pair filter look at the body anew.
+    // Leaving and joining the world again makes the pair filter look at the body and its triggers anew.
     impl_->RebuildBody(*b);
+    for (uint32_t si : b->triggers) impl_->RejoinTrigger(*impl_->shapes[si]);
 }
 
 BodyType PhysicsWorld::bodyType(BodyId id) const {
@@ -189,6 +190,7 @@ void PhysicsWorld::SetTransform(BodyId id, Vec3 position, Quat rotation) {
     if (b->def.type != BodyType::Kinematic) m.WakeAround(*rb);  // what rested on it may fall now
     rb->setWorldTransform(t);
     rb->setInterpolationWorldTransform(t);  // a placement, not a move: no speed comes of it
+    b->movedPass = m.triggerPass;
     if (b->def.type == BodyType::Dynamic) rb->activate(true);
     if (b->inWorld) {
         m.world.updateSingleAabb(rb);
@@ -313,8 +315,13 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
         s->bt->setUserPointer(s);
     }
     if (def.isTrigger) {
-        if (geometry) s->ghost->setCollisionShape(s->bt.get());
+        if (geometry) {
+            s->ghost->setCollisionShape(s->bt.get());
+            s->movedPass = m.triggerPass;
+        }
+        if (layer) m.RejoinTrigger(*s);
         if (geometry || pose) m.PlaceTrigger(b, *s);
+        if (geometry) m.world.updateSingleAabb(s->ghost.get());
         return id;
     }
     if (geometry || layer || (pose && (b.compound == nullptr || IsIdentityPose(def)))) {
@@ -325,6 +332,7 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
             if (b.solids[i] == id.index)
                 b.compound->updateChildTransform(static_cast<int>(i), MakeTransform(def.localPosition, def.localRotation));
         if (b.inWorld) m.world.updateSingleAabb(b.rb.get());
+        b.movedPass = m.triggerPass;
         m.WakeAround(*b.rb);
     }
     return id;
@@ -359,9 +367,12 @@ size_t PhysicsWorld::shapeCount() const {
 // ---------------------------------------------------------------- simulation
 
 void PhysicsWorld::Impl::Relayer() {
-    // The layer matrix changed: every body joins the world again so the pair filter sees it anew.
+    // The layer matrix changed: every body and trigger joins the world again so the pair filter sees
+    // it anew.
     for (auto& b : bodies)
         if (b && b->alive) RebuildBody(*b);
+    for (auto& s : shapes)
+        if (s && s->alive && s->ghost) RejoinTrigger(*s);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -397,6 +408,7 @@ void PhysicsWorld::Step(float dt) {
             t.setOrigin(ToBt(b.moveTarget));
             rb->setWorldTransform(t);
             b.hasMove = false;
+            b.movedPass = m.triggerPass;
         }
     }
 

@@ -44,6 +44,7 @@ struct ShapeRec {
     uint32_t body = 0;
     std::unique_ptr<btCollisionShape> bt;
     std::unique_ptr<btCollisionObject> ghost;  // triggers: their own object that follows the body
+    uint32_t movedPass = 0;                    // triggers: the trigger pass before which it last moved
 };
 
 struct BodyRec {
@@ -61,6 +62,7 @@ struct BodyRec {
     bool hasMove = false;
     Vec3 moveTarget{0};
     Vec3 moveVelocity{0};
+    uint32_t movedPass = 0;  // the trigger pass before which it was last placed or moved by code
 };
 
 struct PhysicsWorld::Impl {
@@ -69,7 +71,7 @@ struct PhysicsWorld::Impl {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
             auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-            // Triggers never take part in the simulation; their overlaps are found after each step.
+            // Triggers never take part in the simulation (their pairs are kept apart, see TriggerPairs).
             if (o0->getUserIndex2() != kTagBody || o1->getUserIndex2() != kTagBody) return false;
             const BodyRec& a = *impl->bodies[static_cast<size_t>(o0->getUserIndex())];
             const BodyRec& b = *impl->bodies[static_cast<size_t>(o1->getUserIndex())];
@@ -78,12 +80,53 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    struct TriggerFilter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            return impl->TriggerPairWanted(static_cast<btCollisionObject*>(p0->m_clientObject),
+                                           static_cast<btCollisionObject*>(p1->m_clientObject));
+        }
+    };
+
+    // The broad phase's pairs, split in two: pairs of bodies, which the step collides, and pairs with
+    // a trigger, kept in a cache of their own that the step never sees (so triggers change nothing
+    // of the simulation, not even the order in which it meets its pairs) and that FindTriggerPairs
+    // reads after the step.
+    struct TriggerPairs : btHashedOverlappingPairCache {
+        btHashedOverlappingPairCache triggers;
+        static bool IsTrigger(const btBroadphaseProxy* p) {
+            return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex2() == kTagTrigger;
+        }
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+            if (IsTrigger(p0) || IsTrigger(p1)) return triggers.addOverlappingPair(p0, p1);
+            return btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+        }
+        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* d) override {
+            if (IsTrigger(p0) || IsTrigger(p1)) return triggers.removeOverlappingPair(p0, p1, d);
+            return btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, d);
+        }
+        btBroadphasePair* findPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+            if (IsTrigger(p0) || IsTrigger(p1)) return triggers.findPair(p0, p1);
+            return btHashedOverlappingPairCache::findPair(p0, p1);
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher* d) override {
+            triggers.removeOverlappingPairsContainingProxy(p, d);
+            if (!IsTrigger(p)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(p, d);
+        }
+        void cleanProxyFromPairs(btBroadphaseProxy* p, btDispatcher* d) override {
+            triggers.cleanProxyFromPairs(p, d);
+            if (!IsTrigger(p)) btHashedOverlappingPairCache::cleanProxyFromPairs(p, d);
+        }
+    };
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    TriggerPairs pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    TriggerFilter triggerFilter;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<uint32_t> freeBodies;
@@ -99,11 +142,16 @@ struct PhysicsWorld::Impl {
         bool operator==(const Pair& o) const { return serialA == o.serialA && serialB == o.serialB; }
     };
     std::vector<Pair> pairs;  // overlaps of the latest step, sorted
+    std::vector<Pair> found;  // the overlaps being found (kept for its storage)
     std::vector<TriggerEvent> events;
+    // Counts the passes that find trigger overlaps; what moves before a pass is marked with its number.
+    uint32_t triggerPass = 1;
 
     Impl() {
         filter.impl = this;
+        triggerFilter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        pairCache.triggers.setOverlapFilterCallback(&triggerFilter);
         world.setGravity(btVector3(0, -9.81f, 0));
         // Only moving objects get new bounds each step; placed ones are updated when placed.
         world.setForceUpdateAllAabbs(false);
@@ -258,7 +306,11 @@ struct PhysicsWorld::Impl {
     }
 
     void PlaceTrigger(const BodyRec& b, ShapeRec& s) {
-        s.ghost->setWorldTransform(TriggerPose(b, s));
+        btTransform t = TriggerPose(b, s);
+        const btTransform& was = s.ghost->getWorldTransform();
+        if (t == was) return;
+        s.ghost->setWorldTransform(t);
+        s.movedPass = triggerPass;
         world.updateSingleAabb(s.ghost.get());
     }
 
@@ -271,6 +323,15 @@ struct PhysicsWorld::Impl {
         s.ghost->setUserIndex(static_cast<int>(si));
         s.ghost->setUserIndex2(kTagTrigger);
         s.ghost->setWorldTransform(TriggerPose(*bodies[s.body], s));
+        s.movedPass = triggerPass;
+        world.addCollisionObject(s.ghost.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+
+    // The broad phase keeps a trigger's pairs as its filter decided when they began: after a change
+    // of what the filter looks at (layers, body type) the trigger joins it again to be judged anew.
+    void RejoinTrigger(ShapeRec& s) {
+        world.removeCollisionObject(s.ghost.get());
+        s.movedPass = triggerPass;
         world.addCollisionObject(s.ghost.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
     }
 
@@ -292,6 +353,9 @@ struct PhysicsWorld::Impl {
         return shapes[b.solids[static_cast<size_t>(childIndex)]].get();
     }
 
+    // Whether the broad phase keeps a pair of which at least one is a trigger: their layers collide,
+    // they are on different bodies and not both on static ones (the rules of the trigger pairs).
+    bool TriggerPairWanted(const btCollisionObject* o0, const btCollisionObject* o1) const;
     void FindTriggerPairs();
     void Relayer();
 };

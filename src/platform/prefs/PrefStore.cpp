@@ -1,20 +1,11 @@
 #include "platform/prefs/PrefStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <limits>
 #include <memory>
-#include <sstream>
 
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/json/Json.h"
-#include "platform/prefs/StoreSync.h"
 
 namespace platform {
 namespace {
@@ -22,102 +13,167 @@ namespace {
 // How many prefs.json.corrupt-<n> names are tried before the last one is reused.
 constexpr int kMaxAsideNames = 9999;
 
-std::string Errno() { return std::strerror(errno); }
-
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-PrefStore::PrefStore(std::filesystem::path folder) : folder_(std::move(folder)) { Read(); }
+PrefStore::PrefStore(std::filesystem::path folder, Options options)
+    : folder_(std::move(folder)), options_(std::move(options)),
+      files_(options_.files ? options_.files : DefaultFileLayer()) {
+    unread_ = !Read(values_);
+}
 
-void PrefStore::Read() {
-    values_.clear();
-    dirty_ = false;
+bool PrefStore::Read(Values& out) {
+    out.clear();
+    haveText_ = false;
+    copy_.reset();
     const std::filesystem::path f = file();
-    std::error_code ec;
-    if (!std::filesystem::exists(f, ec)) return;
-
-    std::string text;
-    bool readable = std::filesystem::is_regular_file(f, ec);
-    if (readable) {
-        std::ifstream in(f, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        readable = in.good() || in.eof();
-        text = s.str();
-        if (!in.is_open()) readable = false;
+    FileLayer::Kind kind = FileLayer::Kind::File;
+    uint64_t size = 0;
+    files::Fault fault;
+    if (int e = files_->Stat(f, kind, size)) {
+        if (Missing(e)) return true;
+        fault = {"stat", e};
     }
-    if (!readable) {
-        auto aside = KeepAside(false);
-        log::Error("prefs: cannot read ", f.string(), "; kept aside as ", aside.filename().string(),
+    std::string text;
+    if (!fault && kind != FileLayer::Kind::File) {
+        // A folder or a device where the file belongs is no one's preferences; out of the way it goes,
+        // or nothing could ever be saved.
+        auto aside = FreeAsideName();
+        int e = aside ? files_->Rename(f, *aside) : EEXIST;
+        if (e == 0) files_->SyncFolder(folder_);
+        log::Error("prefs: cannot read ", f.string(), ": it is not a file; ",
+                   e == 0 ? "moved aside as " + aside->filename().string() : "it cannot be moved aside (" + FileErrorText(e) + ")",
                    ", starting with no preferences");
-        return;
+        return true;
+    }
+    if (!fault) fault = files::ReadAll(*files_, f, size, text);
+    if (fault) {
+        if (!unreadLogged_) {
+            unreadLogged_ = true;
+            log::Error("prefs: cannot read ", f.string(), " now (", fault.Text(),
+                       "); it is left as it is and nothing is saved over it; playing with defaults in memory, "
+                       "the load is tried again at the next flush");
+        }
+        return false;
     }
 
     JsonValue j;
     JsonResult r = JsonParse(text, j);
     if (r && !j.is_object()) r = JsonResult::Fail("expected one object of keys and values, found " + JsonTypeName(j));
     if (!r) {
-        auto aside = KeepAside(false);
-        log::Error("prefs: ", f.string(), " is damaged (", r.error, "); kept aside as ", aside.filename().string(),
+        auto aside = MoveAside(text);
+        if (!aside) {
+            // Neither moved nor copied: the only copy of what was saved must not be written over.
+            if (!unreadLogged_) {
+                unreadLogged_ = true;
+                log::Error("prefs: ", f.string(), " is damaged (", r.error,
+                           ") and cannot be kept aside; it is left as it is and nothing is saved over it");
+            }
+            return false;
+        }
+        log::Error("prefs: ", f.string(), " is damaged (", r.error, "); kept aside as ", aside->filename().string(),
                    ", starting with no preferences");
-        return;
+        return true;
     }
 
+    readText_ = std::move(text);
+    haveText_ = true;
     std::string dropped;
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string why;
         int i = 0;
         if (it->is_string()) {
-            values_[it.key()] = it->get<std::string>();
+            out[it.key()] = it->get<std::string>();
         } else if (it->is_number() && JsonGetInt(*it, i, why)) {
-            values_[it.key()] = i;
+            out[it.key()] = i;
         } else {
             dropped += (dropped.empty() ? "" : ", ") + std::string("'") + it.key() + "'";
         }
     }
     if (!dropped.empty()) {
-        auto aside = KeepAside(true);
+        auto aside = KeepCopy();
         log::Error("prefs: ", f.string(), " holds values that are neither 32-bit whole numbers nor strings (",
-                   dropped, "); they are dropped, the file is copied aside as ", aside.filename().string());
+                   dropped, "); they are dropped",
+                   aside ? ", the file is copied aside as " + aside->filename().string() : std::string());
     }
+    return true;
 }
 
-std::filesystem::path PrefStore::KeepAside(bool copy) {
+bool PrefStore::RetryLoad() {
+    Values fromFile;
+    if (!Read(fromFile)) return false;
+    unread_ = false;
+    // The file holds the player's progress; what this run set while it could not be read only
+    // fills the keys the file lacks.
+    std::string kept;
+    bool added = false;
+    for (auto& [k, v] : values_) {
+        if (fromFile.count(k)) continue;
+        fromFile.emplace(k, std::move(v));
+        kept += (kept.empty() ? "" : ", ") + std::string("'") + k + "'";
+        added = true;
+    }
+    values_ = std::move(fromFile);
+    warned_.clear();
+    dirty_ = added;
+    log::Info("prefs: ", file().string(), " can be read again; its values are back",
+              kept.empty() ? std::string() : " (kept from this run: " + kept + ")");
+    if (options_.loaded) options_.loaded(*this);
+    return true;
+}
+
+std::optional<std::filesystem::path> PrefStore::FreeAsideName() {
     const std::filesystem::path f = file();
     std::filesystem::path target;
-    std::error_code ec;
     for (int n = 1; n <= kMaxAsideNames; ++n) {
         target = f;
         target += ".corrupt-" + std::to_string(n);
-        if (!std::filesystem::exists(target, ec)) break;
+        FileLayer::Kind kind;
+        uint64_t size;
+        int e = files_->Stat(target, kind, size);
+        if (Missing(e)) return target;
+        if (e) {
+            log::Error("prefs: cannot look for a free name beside ", f.string(), " (", target.filename().string(),
+                       ": ", FileErrorText(e), ")");
+            return std::nullopt;
+        }
     }
-    if (copy)
-        std::filesystem::copy_file(f, target, std::filesystem::copy_options::overwrite_existing, ec);
-    else
-        std::filesystem::rename(f, target, ec);
-    if (ec) log::Error("prefs: cannot keep ", f.string(), " aside as ", target.string(), ": ", ec.message());
     return target;
+}
+
+std::optional<std::filesystem::path> PrefStore::MoveAside(const std::string& text) {
+    auto target = FreeAsideName();
+    if (!target) return std::nullopt;
+    int e = files_->Rename(file(), *target);
+    if (e == 0) {
+        files_->SyncFolder(folder_);
+        return target;
+    }
+    log::Error("prefs: cannot move ", file().string(), " aside (", FileErrorText(e), "); writing a copy instead");
+    return WriteCopy(text);
+}
+
+std::optional<std::filesystem::path> PrefStore::WriteCopy(const std::string& text) {
+    auto target = FreeAsideName();
+    if (!target) return std::nullopt;
+    files::Fault fault = files::WriteAll(*files_, *target, text);
+    if (!fault)
+        if (int e = files_->SyncFolder(folder_)) fault = {"folder sync", e};
+    if (fault) {
+        log::Error("prefs: cannot keep a copy of ", file().string(), " as ", target->filename().string(), " (",
+                   fault.Text(), ")");
+        files_->Remove(*target);
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::optional<std::filesystem::path> PrefStore::KeepCopy() {
+    if (copy_) return copy_;
+    if (!haveText_ || folder_.empty()) return std::nullopt;
+    copy_ = WriteCopy(readText_);
+    return copy_;
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
@@ -159,6 +215,13 @@ void PrefStore::SetString(std::string_view key, std::string value) {
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+std::optional<int> PrefStore::FindInt(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    return std::nullopt;
+}
+
 void PrefStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
@@ -188,41 +251,37 @@ bool PrefStore::Flush() {
         dirty_ = false;
         return true;
     }
+    if (unread_ && !RetryLoad()) return false;
     if (!dirty_) return true;
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path target = file();
     std::filesystem::path tmp = target;
     tmp += ".tmp";
+    auto failed = [&](const files::Fault& fault, const std::filesystem::path& what) {
+        log::Error("prefs: cannot save ", what.string(), " (", fault.Text(), ")",
+                   fault.error == ENOSPC ? ": the disk is full" : "",
+                   "; the changes stay in memory and are saved at the next flush");
+        return false;
+    };
+    if (int e = files_->MakeFolder(folder_)) return failed({"create folder", e}, folder_);
     const std::string text = ToText() + "\n";
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log::Error("prefs: cannot write ", tmp.string(), ": ", Errno(), "; the changes stay in memory");
-        return false;
-    }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    std::string why = ok ? "" : Errno();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = Errno();
-    }
-    if (!ok) {
-        log::Error("prefs: cannot write ", tmp.string(), ": ", why, "; the changes stay in memory");
-        ::unlink(tmp.c_str());
-        return false;
+    if (files::Fault fault = files::WriteAll(*files_, tmp, text)) {
+        files_->Remove(tmp);
+        return failed(fault, tmp);
     }
     // Broken off here, the old file is still whole and the temporary one is overwritten next time.
     if (hook_ && !hook_()) return false;
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        log::Error("prefs: cannot replace ", target.string(), ": ", Errno(), "; the changes stay in memory");
-        ::unlink(tmp.c_str());
-        return false;
+    if (int e = files_->Rename(tmp, target)) {
+        files_->Remove(tmp);
+        return failed({"rename", e}, target);
     }
-    SyncFolder(folder_);
+    // The new file is in place; until its name is durable the flush does not count as done.
+    if (int e = files_->SyncFolder(folder_)) return failed({"folder sync", e}, target);
     dirty_ = false;
-    StoreFileSaved(target);
+    readText_ = text;
+    haveText_ = true;
+    copy_.reset();
+    if (options_.durable) options_.durable(target);
     return true;
 }
 
@@ -230,12 +289,18 @@ bool PrefStore::Flush() {
 
 namespace {
 
-std::unique_ptr<PrefStore>& Global() {
-    static std::unique_ptr<PrefStore> store = std::make_unique<PrefStore>();
-    return store;
+struct GameStore {
+    std::unique_ptr<PrefStore> store = std::make_unique<PrefStore>();
+    PrefStore::Options options;
+};
+
+GameStore& Global() {
+    static GameStore g;
+    return g;
 }
 
-// Reads the store from the data folder at start-up and flushes what is pending at a clean exit.
+// Reads the store from the data folder at start-up, saves it when the program may be stopped soon
+// (it lost focus, went to the background, is asked to quit) and flushes what is pending at a clean exit.
 class PrefsModule : public AppModule {
 public:
     bool Start(Engine&, const AppOptions& options) override {
@@ -248,14 +313,34 @@ public:
 
 }  // namespace
 
-PrefStore& Prefs::Store() { return *Global(); }
+PrefStore& Prefs::Store() { return *Global().store; }
 
 void Prefs::Open(const std::filesystem::path& folder) {
-    if (!Global()->folder().empty() && Global()->dirty()) Global()->Flush();
-    Global() = std::make_unique<PrefStore>(folder);
+    GameStore& g = Global();
+    if (!g.store->folder().empty() && g.store->dirty()) g.store->Flush();
+    PrefStore::Options o = g.options;
+    o.loaded = nullptr;  // run below, once the new store is the game's
+    g.store = std::make_unique<PrefStore>(folder, o);
+    g.store->SetLoadedHook(g.options.loaded);
+    if (!g.store->loadPending() && g.options.loaded) g.options.loaded(*g.store);
 }
 
-void Prefs::Reset() { Global() = std::make_unique<PrefStore>(); }
+void Prefs::Reset() {
+    GameStore& g = Global();
+    g.store = std::make_unique<PrefStore>();
+}
+
+void Prefs::SetLoadedHook(PrefStore::LoadedHook hook) {
+    Global().options.loaded = hook;
+    Global().store->SetLoadedHook(std::move(hook));
+}
+
+void Prefs::SetDurableHook(PrefStore::DurableHook hook) {
+    Global().options.durable = hook;
+    Global().store->SetDurableHook(std::move(hook));
+}
+
+void Prefs::SetFileLayer(std::shared_ptr<FileLayer> files) { Global().options.files = std::move(files); }
 
 }  // namespace platform
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
@@ -119,8 +120,12 @@ bool GlDisplay::Pump() {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
+        switch (lifecycle::AskOf(e)) {
+            case lifecycle::Ask::Quit: open = false; break;
+            case lifecycle::Ask::Save: lifecycle::RequestSave(); break;
+            case lifecycle::Ask::Nothing: break;
+        }
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateSize();

@@ -3,6 +3,7 @@
 //   Routine Toast::ShowToast(std::string text, float duration) {   // parameters by value!
 //       co_await Fade(true, 0.2f);          // runs another routine to its end
 //       co_await Seconds(duration);         // resumes in the first frame >= duration later
+//       co_await RealSeconds(duration);     // the same in real time (runs on while the game is held)
 //       co_await NextFrame();               // resumes in the next frame (step 4)
 //       co_await EndOfFrame();              // resumes at the end of this frame (step 8)
 //   }
@@ -17,6 +18,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/Time.h"
 #include "platform/routine/Coro.h"
 
 namespace platform {
@@ -87,6 +89,7 @@ struct WaitEndOfFrame {
 
 struct WaitSeconds {
     float seconds;
+    Clock clock = Clock::Game;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -102,6 +105,8 @@ struct WaitRoutine {
 inline WaitNextFrame NextFrame() { return {}; }
 inline WaitEndOfFrame EndOfFrame() { return {}; }
 inline WaitSeconds Seconds(float s) { return {s}; }
+// Seconds of real time: the wait runs on while the game is held (time scale 0).
+inline WaitSeconds RealSeconds(float s) { return {s, Clock::Real}; }
 inline WaitRoutine operator co_await(RoutineHandle h) { return {h}; }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ void WaitEndOfFrame::await_suspend(Routine::Handle h) const {
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
-    RoutineRunner::Current().Suspend(h.promise().state, RoutineState::Wait::Seconds, seconds);
+    RoutineRunner::Current().Suspend(h.promise().state, RoutineState::Wait::Seconds, seconds, clock);
 }
 
 bool WaitRoutine::await_suspend(Routine::Handle h) const {
@@ -103,10 +103,11 @@ void RoutineRunner::Resume(RoutineState* s) {
         Kill(s);
 }
 
-void RoutineRunner::Suspend(RoutineState* s, RoutineState::Wait wait, double seconds) {
+void RoutineRunner::Suspend(RoutineState* s, RoutineState::Wait wait, double seconds, Clock clock) {
     s->wait = wait;
     s->suspendFrame = Time::frameCount();
-    s->wakeTime = Time::time() + seconds;
+    s->clock = clock;
+    s->wakeTime = Time::Now(clock) + seconds;
 }
 
 bool RoutineRunner::WaitFor(RoutineState* s, uint64_t child) {
@@ -183,12 +184,11 @@ size_t RoutineRunner::Count(const Behaviour* owner) const {
 
 void RoutineRunner::ResumeFrame() {
     int64_t frame = Time::frameCount();
-    double now = Time::time();
     std::vector<uint64_t> due;
     for (auto& s : states_) {
         if (s->finished || s->cancelled || s->suspendFrame >= frame) continue;
         if (s->wait == RoutineState::Wait::NextFrame ||
-            (s->wait == RoutineState::Wait::Seconds && now + kTimeSlack >= s->wakeTime))
+            (s->wait == RoutineState::Wait::Seconds && Time::Now(s->clock) + kTimeSlack >= s->wakeTime))
             due.push_back(s->id);
     }
     for (uint64_t id : due) {
@@ -203,9 +203,10 @@ void RoutineRunner::ResumeFrame() {
     // Delayed calls, earliest first; calls made by a firing call wait for a later frame.
     std::vector<size_t> fire;
     for (size_t i = 0; i < delayed_.size(); ++i)
-        if (!delayed_[i].cancelled && now + kTimeSlack >= delayed_[i].due) fire.push_back(i);
+        if (!delayed_[i].cancelled && Time::Now(delayed_[i].clock) + kTimeSlack >= delayed_[i].due) fire.push_back(i);
     std::stable_sort(fire.begin(), fire.end(), [&](size_t a, size_t b) {
-        if (delayed_[a].due != delayed_[b].due) return delayed_[a].due < delayed_[b].due;
+        if (delayed_[a].clock == delayed_[b].clock && delayed_[a].due != delayed_[b].due)
+            return delayed_[a].due < delayed_[b].due;
         return delayed_[a].seq < delayed_[b].seq;
     });
     std::vector<uint64_t> seqs;
@@ -243,14 +244,15 @@ void RoutineRunner::Compact() {
     dirty_ = false;
 }
 
-void RoutineRunner::Invoke(Behaviour* owner, std::string name, std::function<void()> fn, float seconds) {
+void RoutineRunner::Invoke(Behaviour* owner, std::string name, std::function<void()> fn, float seconds, Clock clock) {
     if (!owner) return;
     Delayed d;
     d.owner = owner;
     d.ownerRaw = owner;
     d.name = std::move(name);
     d.fn = std::move(fn);
-    d.due = Time::time() + seconds;
+    d.clock = clock;
+    d.due = Time::Now(clock) + seconds;
     d.seq = nextSeq_++;
     delayed_.push_back(std::move(d));
 }

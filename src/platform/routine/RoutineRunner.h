@@ -23,6 +23,7 @@ struct RoutineState {
     Wait wait = Wait::None;
     int64_t suspendFrame = 0;
     double wakeTime = 0;
+    Clock clock = Clock::Game;  // what wakeTime is measured in
     uint64_t waitingFor = 0;
     bool running = false;
     bool cancelled = false;
@@ -49,7 +50,7 @@ public:
     // Number of routines running on `owner` (all owners when nullptr).
     size_t Count(const Behaviour* owner = nullptr) const;
 
-    void Invoke(Behaviour* owner, std::string name, std::function<void()> fn, float seconds);
+    void Invoke(Behaviour* owner, std::string name, std::function<void()> fn, float seconds, Clock clock = Clock::Game);
     void CancelInvoke(Behaviour* owner, const std::string* name);
     bool IsInvoking(const Behaviour* owner, const std::string& name) const;
 
@@ -59,7 +60,7 @@ public:
 
     // Used by the awaitables.
     RoutineState* Running() const { return stack_.empty() ? nullptr : stack_.back(); }
-    void Suspend(RoutineState* s, RoutineState::Wait wait, double seconds = 0);
+    void Suspend(RoutineState* s, RoutineState::Wait wait, double seconds = 0, Clock clock = Clock::Game);
     bool WaitFor(RoutineState* s, uint64_t child);
     RoutineHandle StartChild(RoutineState* parent, Routine r);
 
@@ -76,6 +77,7 @@ private:
         std::string name;
         std::function<void()> fn;
         double due = 0;
+        Clock clock = Clock::Game;
         uint64_t seq = 0;
         bool cancelled = false;
     };

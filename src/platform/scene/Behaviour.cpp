@@ -24,8 +24,8 @@ void Behaviour::StopAllRoutines() {
     if (RoutineRunner::HasCurrent()) RoutineRunner::Current().StopAll(this);
 }
 
-void Behaviour::Invoke(std::string name, std::function<void()> fn, float seconds) {
-    RoutineRunner::Current().Invoke(this, std::move(name), std::move(fn), seconds);
+void Behaviour::Invoke(std::string name, std::function<void()> fn, float seconds, Clock clock) {
+    RoutineRunner::Current().Invoke(this, std::move(name), std::move(fn), seconds, clock);
 }
 
 void Behaviour::CancelInvoke(const std::string& name) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Time.h"
 #include "platform/scene/Object.h"
 
 namespace platform {
@@ -48,11 +49,12 @@ public:
 
     // Calls `fn` once after `seconds`; dropped if this behaviour is removed first. `name` identifies
     // the call for CancelInvoke and the log.
-    void Invoke(std::string name, std::function<void()> fn, float seconds);
+    // With Clock::Real the call counts real seconds and comes while the game is held.
+    void Invoke(std::string name, std::function<void()> fn, float seconds, Clock clock = Clock::Game);
     template <class T>
-    void Invoke(const char* name, void (T::*method)(), float seconds) {
+    void Invoke(const char* name, void (T::*method)(), float seconds, Clock clock = Clock::Game) {
         T* self = static_cast<T*>(this);
-        Invoke(name, [self, method] { (self->*method)(); }, seconds);
+        Invoke(name, [self, method] { (self->*method)(); }, seconds, clock);
     }
     void CancelInvoke(const std::string& name);
     void CancelInvoke();

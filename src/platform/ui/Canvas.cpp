@@ -14,7 +14,23 @@ void Canvas::Declare(Fields<Canvas>& f) {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("size", &Canvas::size)
-        .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit);
+        .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit)
+        .Field("keepOnScreen", &Canvas::keepOnScreen)
+        .Field("labelPriority", &Canvas::labelPriority)
+        .Field("maxScreenHeight", &Canvas::maxScreenHeight);
+}
+
+std::vector<Canvas*> Canvas::ScreenCanvases() {
+    std::vector<Canvas*> out;
+    if (UiSystem* ui = UiSystem::Current())
+        for (Canvas* c : ui->canvases())
+            if (c->isScreenSpace()) out.push_back(c);
+    return out;
+}
+
+Canvas* Canvas::ScreenCanvas() {
+    auto all = ScreenCanvases();
+    return all.empty() ? nullptr : all.front();
 }
 
 float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {

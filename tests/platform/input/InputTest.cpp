@@ -114,6 +114,9 @@ TEST(InputScriptParse, BadLinesAreNamed) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", s, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+    // A folder is no script, not an empty one.
+    EXPECT_FALSE(InputScript::Load(AXE_TEST_DIR, s, error));
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
 }
 
 TEST(MouseInput, PressAndReleaseAreSeenInFramesOfTheirOwn) {

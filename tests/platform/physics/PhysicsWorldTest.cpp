@@ -1,6 +1,9 @@
 // The physics service on its own: bodies, shapes, steps, trigger events and queries, no scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -100,6 +103,130 @@ TEST_F(WorldFixture, TriggerReportsEnterOnceStayEveryStepExitOnce) {
     EXPECT_EQ(Kinds(), std::vector<K>{K::Exit});
     Steps(1);
     EXPECT_TRUE(w.triggerEvents().empty());
+}
+
+// A pair whose two sides stand still keeps its last answer: every change that can alter the answer
+// without moving either side (a sleeping box, a static zone) must still be seen.
+TEST_F(WorldFixture, TriggerPairsFollowChangesWhileNothingMoves) {
+    struct Ids {
+        BodyId zoneBody, box;
+        ShapeId zone, boxShape;
+    };
+    auto relayer = [](PhysicsWorld& w, ShapeId s, int layer) {
+        ShapeDef d = *w.shapeDef(s);
+        d.layer = layer;
+        w.UpdateShape(s, d);
+    };
+    struct Case {
+        const char* what;
+        float radius;
+        int zoneLayer;
+        BodyType zoneType, boxType;
+        bool overlapsBefore;
+        std::function<void(PhysicsWorld&, const Ids&)> change;
+        bool overlapsAfter;
+    } cases[] = {
+        {"the box is put elsewhere", 1, 0, BodyType::Static, BodyType::Dynamic, true,
+         [](PhysicsWorld& w, const Ids& i) { w.SetTransform(i.box, {6, 0.5f, 0}, Quat(1, 0, 0, 0)); }, false},
+        {"the zone grows", 0.3f, 0, BodyType::Static, BodyType::Dynamic, false,
+         [](PhysicsWorld& w, const Ids& i) {
+             ShapeDef d = *w.shapeDef(i.zone);
+             d.radius = 1.5f;
+             w.UpdateShape(i.zone, d);
+         },
+         true},
+        {"the zone is put on a layer that meets the box", 1, 1, BodyType::Static, BodyType::Dynamic, false,
+         [&](PhysicsWorld& w, const Ids& i) { relayer(w, i.zone, 0); }, true},
+        {"the box is put on a layer that the zone ignores", 1, 0, BodyType::Static, BodyType::Dynamic, true,
+         [&](PhysicsWorld& w, const Ids& i) { relayer(w, i.boxShape, 1); }, false},
+        {"the layers are made to meet", 1, 1, BodyType::Static, BodyType::Dynamic, false,
+         [](PhysicsWorld&, const Ids&) { Layers::IgnoreLayerCollision(0, 1, false); }, true},
+        // Moved only a little, so that their bounds still touch.
+        {"a static box is moved off a kinematic zone", 1, 0, BodyType::Kinematic, BodyType::Static, true,
+         [](PhysicsWorld& w, const Ids& i) { w.SetTransform(i.box, {1.55f, 0.5f, 0}, Quat(1, 0, 0, 0)); }, false},
+        {"the zone's body starts to move, next to a static box", 1, 0, BodyType::Static, BodyType::Static, false,
+         [](PhysicsWorld& w, const Ids& i) { w.SetBodyType(i.zoneBody, BodyType::Kinematic); }, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layers::Reset();
+        Layers::SetName(1, "Ghost");
+        Layers::IgnoreLayerCollision(0, 1);
+        PhysicsWorld world;
+        BodyId ground = world.CreateBody({});
+        ShapeDef g;
+        g.size = {20, 1, 20};
+        g.localPosition = {0, -0.5f, 0};
+        world.AddShape(ground, g);
+        Ids ids;
+        BodyDef zb;
+        zb.type = c.zoneType;
+        zb.position = {0, 0.5f, 0};
+        ids.zoneBody = world.CreateBody(zb);
+        ShapeDef zd;
+        zd.kind = ShapeKind::Sphere;
+        zd.radius = c.radius;
+        zd.isTrigger = true;
+        zd.layer = c.zoneLayer;
+        ids.zone = world.AddShape(ids.zoneBody, zd);
+        BodyDef bd;
+        bd.type = c.boxType;
+        bd.position = {1.2f, 0.5f, 0};
+        ids.box = world.CreateBody(bd);
+        ids.boxShape = world.AddShape(ids.box, {});
+        for (int i = 0; i < 200; ++i) world.Step(kDt);
+        ASSERT_TRUE(c.boxType == BodyType::Static || world.IsSleeping(ids.box));
+        auto overlapping = [&] {
+            for (auto& e : world.triggerEvents())
+                if (e.kind != K::Exit && e.b == ids.boxShape) return true;
+            return false;
+        };
+        EXPECT_EQ(overlapping(), c.overlapsBefore);
+        c.change(world, ids);
+        world.Step(kDt);
+        EXPECT_EQ(overlapping(), c.overlapsAfter);
+        world.Step(kDt);
+        EXPECT_EQ(overlapping(), c.overlapsAfter);
+    }
+}
+
+// A zone carried to and fro across a row of boxes meets each box once on every pass; the parts of
+// a body with several shapes are met one by one.
+TEST_F(WorldFixture, AMovingZoneMeetsEachShapeItCrosses) {
+    BodyDef zb;
+    zb.type = BodyType::Kinematic;
+    zb.position = {-4, 0, 0};
+    BodyId zone = w.CreateBody(zb);
+    Trigger(zone, 0.4f);
+    std::vector<BodyId> boxes;
+    for (int i = 0; i < 3; ++i) boxes.push_back(Box({-2.0f + 2.0f * i, 0, 0}, BodyType::Static, Vec3(0.5f)));
+    BodyId pair = w.CreateBody({});  // one static body with two boxes, at x = 4 and 5
+    ShapeDef d;
+    d.size = Vec3(0.5f);
+    d.localPosition = {4, 0, 0};
+    ShapeId near = w.AddShape(pair, d);
+    d.localPosition = {5, 0, 0};
+    ShapeId far = w.AddShape(pair, d);
+    std::map<uint32_t, int> enters, exits;
+    std::vector<ShapeId> order;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i <= 100; ++i) {
+            float x = pass == 0 ? -4 + 0.1f * i : 6 - 0.1f * i;
+            w.MovePosition(zone, {x, 0, 0});
+            w.Step(kDt);
+            for (auto& e : w.triggerEvents()) {
+                if (e.kind == K::Enter) ++enters[e.b.index], order.push_back(e.b);
+                if (e.kind == K::Exit) ++exits[e.b.index];
+            }
+        }
+    EXPECT_EQ(enters.size(), 5u);
+    for (auto [shape, n] : enters) EXPECT_EQ(n, 2) << shape;
+    for (auto [shape, n] : exits) EXPECT_EQ(n, 2) << shape;
+    ASSERT_EQ(order.size(), 10u);
+    EXPECT_EQ(order[3], near);
+    EXPECT_EQ(order[4], far);
+    EXPECT_EQ(order[5], far);
+    EXPECT_EQ(order[6], near);
 }
 
 TEST_F(WorldFixture, RemovingAShapeEndsItsPairsWithoutExit) {

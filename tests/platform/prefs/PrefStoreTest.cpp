@@ -159,7 +159,7 @@ TEST_F(PrefsFolder, AFailedWriteOrRenameKeepsTheChangesForTheNextFlush) {
         s.SetInt("Level", 8);
         LogCapture log;
         EXPECT_FALSE(s.Flush());
-        EXPECT_TRUE(log.Contains("cannot replace"));
+        EXPECT_TRUE(log.Contains("(rename: "));
         EXPECT_TRUE(s.dirty());
         EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
         fs::remove_all(file());

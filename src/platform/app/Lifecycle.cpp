@@ -1,0 +1,66 @@
+#include "platform/app/Lifecycle.h"
+
+#include <SDL.h>
+
+#include <csignal>
+
+namespace platform::lifecycle {
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+bool saveRequested = false;
+
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+struct sigaction previous[2];
+bool installed = false;
+
+void OnQuitSignal(int signal) { quitSignal = signal; }
+
+}  // namespace
+
+Ask AskOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: return Ask::Quit;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_LOWMEMORY: return Ask::Save;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: return Ask::Save;
+                default: return Ask::Nothing;
+            }
+        default: return Ask::Nothing;
+    }
+}
+
+void RequestSave() { saveRequested = true; }
+
+bool TakeSaveRequest() {
+    bool r = saveRequested;
+    saveRequested = false;
+    return r;
+}
+
+void InstallSignalHandlers() {
+    if (installed) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &sa, &previous[i]);
+    installed = true;
+}
+
+void RestoreSignalHandlers() {
+    if (!installed) return;
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+    installed = false;
+}
+
+int QuitSignal() { return quitSignal; }
+void ClearQuitSignal() { quitSignal = 0; }
+
+}  // namespace platform::lifecycle

@@ -1,0 +1,91 @@
+// The file operations under the preference store, behind one small interface: the store never calls
+// the operating system itself. The desktop uses the POSIX layer; tests put a layer in between that
+// fails any operation or stops dead at the N-th call, and other platforms may bring a layer of their
+// own (the browser's file system is reached the same way).
+//
+// Every operation returns 0 or an errno value (ENOENT, EIO, ENOSPC, ...) and never throws. A read or
+// write may move fewer bytes than asked (a short read or write); the caller goes on from there. What
+// counts as durable follows POSIX: a file's bytes after Sync of an open handle, a file's name (a new
+// file, a rename, a removal) after SyncFolder of its folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class FileLayer {
+public:
+    using Handle = int;
+    enum class Kind { File, Folder, Other };
+    enum class Mode {
+        Read,   // an existing file, from its start
+        Write,  // created when missing, emptied when present
+    };
+
+    virtual ~FileLayer() = default;
+
+    // Kind and size in bytes of what `path` names (following links). ENOENT when nothing is there.
+    virtual int Stat(const std::filesystem::path& path, Kind& kind, uint64_t& size) = 0;
+    virtual int Open(const std::filesystem::path& path, Mode mode, Handle& handle) = 0;
+    // Up to `size` bytes into `buffer`; `got` 0 at the end of the file.
+    virtual int Read(Handle handle, char* buffer, size_t size, size_t& got) = 0;
+    // Up to `size` bytes from `buffer`; `wrote` says how many went.
+    virtual int Write(Handle handle, const char* buffer, size_t size, size_t& wrote) = 0;
+    // The file's bytes reach the disk.
+    virtual int Sync(Handle handle) = 0;
+    // The handle is released even when an error is returned.
+    virtual int Close(Handle handle) = 0;
+    // Replaces `to` (atomically on the same folder).
+    virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // The names in `folder` (created, renamed, removed files) reach the disk.
+    virtual int SyncFolder(const std::filesystem::path& folder) = 0;
+    virtual int Remove(const std::filesystem::path& path) = 0;
+    // Creates the folder and its parents; 0 when it exists already.
+    virtual int MakeFolder(const std::filesystem::path& path) = 0;
+};
+
+// The operating system's files through POSIX calls (interrupted calls are repeated).
+class PosixFileLayer : public FileLayer {
+public:
+    int Stat(const std::filesystem::path& path, Kind& kind, uint64_t& size) override;
+    int Open(const std::filesystem::path& path, Mode mode, Handle& handle) override;
+    int Read(Handle handle, char* buffer, size_t size, size_t& got) override;
+    int Write(Handle handle, const char* buffer, size_t size, size_t& wrote) override;
+    int Sync(Handle handle) override;
+    int Close(Handle handle) override;
+    int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    int SyncFolder(const std::filesystem::path& folder) override;
+    int Remove(const std::filesystem::path& path) override;
+    int MakeFolder(const std::filesystem::path& path) override;
+};
+
+// The layer stores use unless they are given another.
+std::shared_ptr<FileLayer> DefaultFileLayer();
+
+// "no such file or directory" and the like, for log lines.
+std::string FileErrorText(int error);
+
+// Whole-file reads and writes on any layer.
+namespace files {
+
+// Where a whole-file read broke off: the operation and its error (0: it did not).
+struct Fault {
+    const char* op = nullptr;
+    int error = 0;
+    explicit operator bool() const { return error != 0; }
+    std::string Text() const;  // "read: input/output error"
+};
+
+// Reads the whole file named `path`, which Stat gave as `size` bytes long. A file that ends before
+// that is a read fault (EIO), not a short file: the missing bytes are there but could not be read.
+Fault ReadAll(FileLayer& layer, const std::filesystem::path& path, uint64_t size, std::string& text);
+// Writes `text` into `path` (created or emptied) and syncs it; the name itself is not made durable.
+// On a fault the file may hold part of the text.
+Fault WriteAll(FileLayer& layer, const std::filesystem::path& path, const std::string& text);
+
+}  // namespace files
+}  // namespace platform

@@ -1,0 +1,169 @@
+// The real program, stopped at random moments of play: killed outright (SIGKILL) it never loses a
+// win it has recorded, and asked to quit (SIGTERM, SIGINT) it saves and leaves cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "Run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The game's data with every layout asking for one piece of wood, so that a level is won in a few
+// game seconds and a kill after a win costs little.
+fs::path QuickLevels(const std::string& name) {
+    fs::path res = e2e::FreshDir(name) / "data";
+    fs::copy(AXE_RESOURCE_DIR, res, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(res / "Level")) {
+        platform::JsonValue j = e2e::ReadJson(entry.path());
+        if (!j.is_object() || !j.contains("components")) continue;
+        for (auto& c : j["components"])
+            if (c.value("type", "") == "LevelControl") c["fields"]["needWood"] = 1;
+        e2e::WriteFile(entry.path(), j.dump(1));
+    }
+    return res;
+}
+
+struct Saved {
+    int level = 1;
+    int money = 0;
+    std::vector<int> completed;  // level numbers of the recorded wins, in order
+};
+
+Saved ReadSaved(const fs::path& dir) {
+    Saved s;
+    if (fs::exists(dir / "prefs.json")) {
+        platform::JsonValue p = e2e::ReadJson(dir / "prefs.json");
+        EXPECT_TRUE(p.is_object()) << "prefs.json is whole";
+        if (p.is_object()) {
+            s.level = p.value("Level", 1);
+            platform::JsonValue items;
+            if (platform::JsonParse(p.value("data_center", std::string("{}")), items) && items.contains("values") &&
+                !items["values"].empty())
+                s.money = items["values"][0].get<int>();
+        }
+    }
+    std::istringstream events(e2e::ReadFile(dir / "analytics.jsonl"));
+    for (std::string line; std::getline(events, line);) {
+        platform::JsonValue e;
+        if (!platform::JsonParse(line, e) || !e.is_object()) continue;  // a line cut by a kill
+        if (e.value("event", "") == "level_completed") s.completed.push_back(e.value("level", 0));
+    }
+    return s;
+}
+
+struct ChainResult {
+    int kills = 0;
+    int killsAfterWins = 0;  // within 0.2 s of a recorded win
+    int wins = 0;
+    std::vector<std::string> failures;
+};
+
+// One data folder, played by child after child, each killed at a random moment: at a random time
+// of its level, or shortly after it records a win (its result screen, the coin flight, the next
+// level's start). After every kill the saved state is checked against the recorded wins.
+ChainResult KillChain(const fs::path& res, const fs::path& dir, int kills, unsigned seed) {
+    ChainResult out;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < kills; ++k) {
+        const bool afterWin = rng() % 5 < 2;
+        std::uniform_int_distribution<int> anywhere(0, 250), soon(0, 100);
+        e2e::Child child({"--headless", "--autoplay", "--fps", "15", "--seconds", "100000", "--seed",
+                          std::to_string(seed * 1000 + k), "--resources", res.string(), "--data-dir", dir.string()});
+        if (!child.started()) {
+            out.failures.push_back("the program did not start");
+            return out;
+        }
+        auto start = Clock::now();
+        auto deadline = start + milliseconds(afterWin ? 5000 : anywhere(rng));
+        Clock::time_point lastWin{};
+        bool aimed = false;
+        auto watch = [&](const std::string& line) {
+            if (line.find("\"event\": \"level_completed\"") == std::string::npos) return false;
+            lastWin = Clock::now();
+            if (!afterWin || aimed) return false;
+            aimed = true;
+            deadline = std::min(deadline, lastWin + milliseconds(soon(rng)));
+            return true;  // read on to the new deadline
+        };
+        while (child.ReadUntil<Clock>(deadline, watch) && Clock::now() < deadline) {
+        }
+        child.Signal(SIGKILL);
+        const int code = child.Wait();
+        ++out.kills;
+        if (lastWin != Clock::time_point{} && Clock::now() - lastWin < milliseconds(200)) ++out.killsAfterWins;
+        if (code != 128 + SIGKILL) out.failures.push_back("a child ended by itself (" + std::to_string(code) + ")");
+
+        Saved s = ReadSaved(dir);
+        out.wins = static_cast<int>(s.completed.size());
+        const std::string at = "after kill " + std::to_string(k + 1) + ": ";
+        if (!s.completed.empty() && s.level < s.completed.back() + 1)
+            out.failures.push_back(at + "saved level " + std::to_string(s.level) + " is behind the recorded win of level " +
+                                   std::to_string(s.completed.back()));
+        for (size_t i = 1; i < s.completed.size(); ++i)
+            if (s.completed[i] <= s.completed[i - 1])
+                out.failures.push_back(at + "level " + std::to_string(s.completed[i]) + " was won again");
+        // Every stored advance paid one reward of 50 to 99 coins, and no reward was paid twice.
+        const int advances = s.level - 1;
+        if (advances < static_cast<int>(s.completed.size()))
+            out.failures.push_back(at + "more recorded wins than stored advances");
+        if (s.money < 50 * advances || s.money > 99 * advances)
+            out.failures.push_back(at + std::to_string(s.money) + " coins for " + std::to_string(advances) + " won levels");
+        if (out.failures.size() > 5) return out;
+    }
+    return out;
+}
+
+TEST(KillRun, AKilledGameNeverLosesARecordedWinNorPaysALevelTwice) {
+    const fs::path res = QuickLevels("kill-res");
+    // Two chains side by side, one per core of a small machine: 2 x 100 kills.
+    constexpr int kKillsPerChain = 100;
+    ChainResult results[2];
+    std::thread chains[2];
+    for (int c = 0; c < 2; ++c) {
+        fs::path dir = e2e::FreshDir("kill-" + std::to_string(c));
+        chains[c] = std::thread([&, c, dir] { results[c] = KillChain(res, dir, kKillsPerChain, 17 + c); });
+    }
+    for (auto& t : chains) t.join();
+    int kills = 0, afterWins = 0, wins = 0;
+    for (const ChainResult& r : results) {
+        for (const std::string& f : r.failures) ADD_FAILURE() << f;
+        kills += r.kills;
+        afterWins += r.killsAfterWins;
+        wins += r.wins;
+    }
+    std::printf("%d kills, %d of them within 0.2 s after a win; %d wins recorded\n", kills, afterWins, wins);
+    EXPECT_GE(kills, 200);
+    EXPECT_GE(afterWins, 50) << "enough kills land right after a win";
+    EXPECT_GE(wins, 60);
+    fs::remove_all(res.parent_path());
+}
+
+TEST(KillRun, AskedToQuitTheGameSavesAndLeavesCleanly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        fs::path dir = e2e::FreshDir("quit-" + std::to_string(sig));
+        e2e::Child child({"--headless", "--seconds", "100000", "--data-dir", dir.string()});
+        ASSERT_TRUE(child.started());
+        // Once the boot scene has stamped the logins (held in memory until a save)...
+        bool booted = false;
+        child.ReadUntil<Clock>(Clock::now() + std::chrono::seconds(20), [&](const std::string& line) {
+            return booted = line.find("loading scene \"PlayScene\"") != std::string::npos;
+        });
+        ASSERT_TRUE(booted) << child.output();
+        EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+        child.Signal(sig);
+        EXPECT_EQ(child.Wait(), 0) << child.output();
+        EXPECT_NE(child.output().find("asked to quit"), std::string::npos) << child.output();
+        auto prefs = e2e::ReadJson(dir / "prefs.json");
+        EXPECT_TRUE(prefs.contains("login_time")) << prefs.dump();
+        EXPECT_TRUE(prefs.contains("first_login_time"));
+    }
+}
+
+}  // namespace

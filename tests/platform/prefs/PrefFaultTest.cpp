@@ -1,0 +1,283 @@
+// The preference store over a file layer that fails or crashes at every call of a load, a save, and
+// a save after a failed save: what is on the disk is always exactly an earlier or a later state of
+// the store, a file that cannot be read is never written over, and the store logs and goes on.
+#include <gtest/gtest.h>
+
+#include "FaultyFiles.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDir = "/save";
+const fs::path kFile = kDir / "prefs.json";
+
+using Fault = FaultyFiles::Fault;
+
+struct Case {
+    Fault fault;
+    int error;
+    const char* name;
+};
+const Case kFaults[] = {
+    {Fault::Error, EIO, "I/O error"},
+    {Fault::Error, ENOSPC, "disk full"},
+    {Fault::Error, EACCES, "no permission"},
+    {Fault::Short, 0, "short read or write"},
+    {Fault::Crash, 0, "crash"},
+};
+
+std::shared_ptr<FaultyFiles> Disk(const std::string& text) {
+    auto d = std::make_shared<FaultyFiles>();
+    d->Put(kFile, text);
+    return d;
+}
+
+PrefStore Open(const std::shared_ptr<FaultyFiles>& disk) { return PrefStore(kDir, PrefStore::Options{disk}); }
+
+const std::string kOld = "{\"Level\":4,\"data_center\":\"{\\\"keys\\\":[\\\"Money\\\"],\\\"values\\\":[900]}\"}\n";
+
+// The calls one clean run of `work` makes on a fresh disk.
+template <class F>
+int CallsOf(F work) {
+    auto disk = Disk(kOld);
+    int before = disk->calls();
+    work(*disk);
+    return disk->calls() - before;
+}
+
+TEST(PrefFaults, EveryFaultOfASaveLeavesTheOldOrTheNewFile) {
+    auto change = [](PrefStore& s) {
+        s.SetInt("Level", 5);
+        s.SetString("data_center", R"({"keys":["Money"],"values":[975]})");
+    };
+    const int saveCalls = CallsOf([&](FaultyFiles& d) {
+        PrefStore s(kDir, PrefStore::Options{std::shared_ptr<FaultyFiles>(&d, [](FaultyFiles*) {})});
+        change(s);
+        int at = d.calls();
+        ASSERT_TRUE(s.Flush());
+        EXPECT_GE(d.calls() - at, 7);  // create folder, open, write, fsync, close, rename, folder sync
+    });
+    ASSERT_GT(saveCalls, 0);
+
+    for (const Case& c : kFaults) {
+        for (int n = 1; n <= saveCalls; ++n) {
+            SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(n) + " of the save");
+            auto disk = Disk(kOld);
+            PrefStore s = Open(disk);
+            change(s);
+            const std::string fresh = s.ToText() + "\n";
+            disk->FaultAt(n, c.fault, c.error);
+            LogCapture log;
+            const bool ok = s.Flush();
+            const auto seen = disk->Visible(kFile);
+            ASSERT_TRUE(seen == kOld || seen == fresh) << seen.value_or("(none)");
+            if (c.fault == Fault::Short) {
+                EXPECT_TRUE(ok) << "a short write is carried on from where it stopped";
+            }
+            if (!ok) {
+                EXPECT_TRUE(s.dirty());
+                EXPECT_TRUE(log.Contains("prefs: cannot save")) << "the fault is logged";
+                EXPECT_TRUE(log.Contains("saved at the next flush"));
+                if (c.error == ENOSPC) {
+                    EXPECT_TRUE(log.Contains("the disk is full"));
+                }
+            }
+            if (c.fault != Fault::Crash) {
+                // The store goes on: the next flush saves what the failed one could not.
+                EXPECT_TRUE(s.Flush());
+                EXPECT_EQ(disk->Visible(kFile), fresh);
+                EXPECT_EQ(disk->Durable(kFile), fresh);
+                EXPECT_EQ(disk->Names(), (std::set<std::string>{kFile.string()})) << "no temporary file is left";
+            }
+            disk->Reboot();
+            const auto kept = disk->Durable(kFile);
+            ASSERT_TRUE(kept == kOld || kept == fresh) << kept.value_or("(none)");
+            if (ok) {
+                EXPECT_EQ(kept, fresh) << "a flush that says it saved is durable";
+            }
+            EXPECT_EQ(Open(disk).ToText() + "\n", *kept);
+        }
+    }
+}
+
+TEST(PrefFaults, ASaveAfterAFailedSaveLeavesTheFileBeforeItOrTheNewOne) {
+    auto disk0 = Disk(kOld);
+    int saveCalls = 0;
+    {
+        PrefStore s = Open(disk0);
+        s.SetInt("Level", 5);
+        int at = disk0->calls();
+        ASSERT_TRUE(s.Flush());
+        saveCalls = disk0->calls() - at;
+    }
+    for (int error : {EIO, ENOSPC}) {
+        for (int first = 1; first <= saveCalls; ++first) {
+            for (int second = 1; second <= saveCalls + 1; ++second) {
+                SCOPED_TRACE("error " + std::to_string(error) + " at call " + std::to_string(first) +
+                             " of the first save, crash at call " + std::to_string(second) + " of the second");
+                auto disk = Disk(kOld);
+                PrefStore s = Open(disk);
+                s.SetInt("Level", 5);
+                const std::string firstText = s.ToText() + "\n";
+                disk->FaultAt(first, Fault::Error, error);
+                s.Flush();
+                const auto before = disk->Durable(kFile);
+                ASSERT_TRUE(before == kOld || before == firstText);
+
+                s.SetString("data_center", R"({"keys":["Money"],"values":[1000]})");
+                const std::string secondText = s.ToText() + "\n";
+                disk->FaultAt(second, Fault::Crash);  // beyond the save's calls: no crash at all
+                const bool ok = s.Flush();
+                disk->Reboot();
+                const auto kept = disk->Durable(kFile);
+                ASSERT_TRUE(kept == before || kept == secondText) << kept.value_or("(none)");
+                if (ok) {
+                    EXPECT_EQ(kept, secondText);
+                }
+            }
+        }
+    }
+}
+
+TEST(PrefFaults, AFileThatCannotBeReadIsNeverWrittenOverAndIsLoadedWhenItCanBe) {
+    int loadCalls = CallsOf([](FaultyFiles& d) {
+        PrefStore s(kDir, PrefStore::Options{std::shared_ptr<FaultyFiles>(&d, [](FaultyFiles*) {})});
+        EXPECT_EQ(s.GetInt("Level"), 4);
+    });
+    ASSERT_GE(loadCalls, 4);  // stat, open, read..., close
+
+    for (const Case& c : kFaults) {
+        for (int n = 1; n <= loadCalls; ++n) {
+            SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(n) + " of the load");
+            auto disk = Disk(kOld);
+            disk->FaultAt(n, c.fault, c.error);
+            LogCapture log;
+            PrefStore s = Open(disk);
+            if (c.fault == Fault::Crash) {
+                disk->Reboot();
+                EXPECT_EQ(disk->Durable(kFile), kOld) << "a load writes nothing";
+                continue;
+            }
+            if (!s.loadPending()) {
+                // A short read is read on; an error while closing a file already read changes nothing.
+                EXPECT_EQ(s.GetInt("Level"), 4);
+                EXPECT_EQ(log.Count("prefs:"), 0);
+                continue;
+            }
+            EXPECT_NE(c.fault, Fault::Short);
+            // Defaults in memory, said once, the file untouched.
+            EXPECT_FALSE(s.HasKey("Level"));
+            EXPECT_EQ(log.Count("cannot read /save/prefs.json now"), 1);
+            EXPECT_TRUE(log.Contains("nothing is saved over it"));
+            EXPECT_EQ(disk->Names(), (std::set<std::string>{kFile.string()})) << "not moved aside either";
+
+            // The game goes on with what it has, and saves: the load is tried again first, goes
+            // through, and the player's values win over the defaults the run played with.
+            s.SetInt("Level", 1);
+            s.SetString("login_time", "-8585");
+            EXPECT_TRUE(s.Flush());
+            EXPECT_FALSE(s.loadPending());
+            EXPECT_EQ(s.GetInt("Level"), 4);
+            EXPECT_TRUE(log.Contains("can be read again"));
+            PrefStore back = Open(disk);
+            EXPECT_EQ(back.GetInt("Level"), 4);
+            EXPECT_EQ(back.GetString("data_center"), R"({"keys":["Money"],"values":[900]})");
+            EXPECT_EQ(back.GetString("login_time"), "-8585");
+        }
+    }
+}
+
+TEST(PrefFaults, WhileTheFileStaysUnreadableNoFlushWritesAndTheLogSaysItOnce) {
+    using Op = FaultyFiles::Op;
+    for (Op op : {Op::Stat, Op::Open, Op::Read}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        auto disk = Disk(kOld);
+        disk->FailEvery(op, EIO);
+        LogCapture log;
+        PrefStore s = Open(disk);
+        EXPECT_TRUE(s.loadPending());
+        int loadedCalls = 0;
+        s.SetLoadedHook([&](PrefStore&) { ++loadedCalls; });
+        s.SetInt("Level", 1);
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(s.Flush());
+        EXPECT_EQ(disk->Visible(kFile), kOld);
+        EXPECT_EQ(disk->Names(), (std::set<std::string>{kFile.string()}));
+        EXPECT_EQ(log.Count("cannot read"), 1);
+        EXPECT_EQ(loadedCalls, 0);
+
+        disk->Heal();
+        EXPECT_TRUE(s.Flush());
+        EXPECT_EQ(loadedCalls, 1) << "the game checks the values it gets back";
+        EXPECT_EQ(s.GetInt("Level"), 4);
+    }
+}
+
+TEST(PrefFaults, ASaveThatFindsNoSpaceIsRetriedAtTheNextFlush) {
+    auto disk = Disk(kOld);
+    PrefStore s = Open(disk);
+    s.SetString("login_time", std::string(200, '7'));
+    const std::string fresh = s.ToText() + "\n";
+    disk->SetFreeSpace(kOld.size() + 50);  // room for the old file and part of the new one
+    LogCapture log;
+    EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(log.Contains("the disk is full"));
+    EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(disk->Visible(kFile), kOld);
+    EXPECT_EQ(disk->Names(), (std::set<std::string>{kFile.string()})) << "the partial temporary file is removed";
+    disk->SetFreeSpace(std::nullopt);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(disk->Durable(kFile), fresh);
+}
+
+TEST(PrefFaults, ADamagedFileThatCannotBeMovedAsideIsCopiedOrLeftAlone) {
+    using Op = FaultyFiles::Op;
+    const std::string damaged = "{\"Level\": 4,";
+    {
+        // The rename fails: a copy is written beside it, and the original may be replaced.
+        auto disk = Disk(damaged);
+        disk->FailEvery(Op::Rename, EIO);
+        PrefStore s = Open(disk);
+        EXPECT_FALSE(s.loadPending());
+        EXPECT_EQ(disk->Durable(kDir / "prefs.json.corrupt-1"), damaged);
+    }
+    {
+        // Neither a rename nor a copy: the only copy is not written over.
+        auto disk = Disk(damaged);
+        disk->FailEvery(Op::Rename, EIO);
+        disk->FailEvery(Op::Write, EIO);
+        PrefStore s = Open(disk);
+        EXPECT_TRUE(s.loadPending());
+        s.SetInt("Level", 1);
+        EXPECT_FALSE(s.Flush());
+        EXPECT_EQ(disk->Visible(kFile), damaged);
+        disk->Heal();
+        EXPECT_TRUE(s.Flush());  // kept aside now, then saved
+        EXPECT_EQ(disk->Durable(kDir / "prefs.json.corrupt-1"), damaged);
+        EXPECT_EQ(Open(disk).GetInt("Level"), 1);
+    }
+}
+
+TEST(PrefFaults, KeepCopyCopiesTheFileAsReadOnceAndTheDurableHookFollowsEachSave) {
+    auto disk = Disk(kOld);
+    std::vector<fs::path> durable;
+    PrefStore s(kDir, PrefStore::Options{disk, nullptr, [&](const fs::path& f) { durable.push_back(f); }});
+    auto copy = s.KeepCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->filename(), "prefs.json.corrupt-1");
+    EXPECT_EQ(s.KeepCopy(), copy) << "one copy for one reading";
+    EXPECT_EQ(disk->Durable(*copy), kOld);
+
+    s.SetInt("Level", 9);
+    disk->FaultAt(3, Fault::Error, EIO);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(durable.empty()) << "a failed save is not durable";
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(durable, std::vector<fs::path>{kFile});
+    EXPECT_EQ(s.KeepCopy()->filename(), "prefs.json.corrupt-2") << "the file changed: a new copy";
+}
+
+}  // namespace
