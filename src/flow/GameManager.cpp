@@ -65,7 +65,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnFirstFrame() {
-    curLevel = Prefs::GetInt(G::LEVEL, 1);
+    curLevel = chosenLevel > 0 ? chosenLevel : Prefs::GetInt(G::LEVEL, 1);
     if (curLevel < 1) {
         // A stored level below 1 would pick a layout that does not exist.
         log::Warn("stored level ", curLevel, " is below 1; playing level 1");
@@ -113,6 +113,8 @@ void GameManager::FrameStep() {
 
 void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
+    // The music comes with play: this is the player's first tap, which lets a browser sound too.
+    if (AudioManager::instance) AudioManager::instance->PlayBgm();
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
@@ -194,6 +196,7 @@ void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().ac
 void GameManager::NextLevel() {
     if (AudioManager::instance) AudioManager::instance->Tap();
     AddLevel();
+    if (chosenLevel > 0) chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     ReloadLevel();
 }
 

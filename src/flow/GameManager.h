@@ -23,6 +23,12 @@ class GameManager : public platform::Behaviour {
 public:
     static inline platform::Ref<GameManager> instance;
 
+    // A level chosen for this run of the program (--level N): played instead of the stored level,
+    // and on through the next levels from it, while the stored level keeps the player's progress
+    // (a win raises it as always, it never lowers it). 0: none chosen.
+    static void ChooseLevel(int level) { chosenLevel = level > 0 ? level : 0; }
+    static int ChosenLevel() { return chosenLevel; }
+
     platform::Ref<SettingsUI> settingsUI;
     platform::Ref<PlayUI> playUI;
     platform::Ref<ResultUI> resultUI;
@@ -108,6 +114,7 @@ public:
     platform::Vec3 PlayCameraPosition() const;
 
 private:
+    static inline int chosenLevel = 0;
     enum class ResultState { Open, Won, Lost };
     ResultState resultState = ResultState::Open;
     bool resultShown = false;

@@ -23,6 +23,7 @@ TEST(BeastRun, ABeastSpotsTheLumberjackStandingInItsPathAndTheLevelIsLost) {
                      (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("beast spawner 'Beasts': birth point 0 of 1"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("warning: beast spawner"), std::string::npos) << "a beast put on its birth point is no warning";
     auto report = ReadJson(dir / "r.json");
     ASSERT_EQ(report["beasts"].size(), 1u) << report.dump();
     EXPECT_EQ(report["beasts"][0]["isFind"], true) << report.dump();
@@ -42,6 +43,8 @@ TEST(BeastRun, TheStartIsOutOfEveryBeastsSight) {
                          " --input " + (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(r.output.find("not near the navigation mesh"), std::string::npos) << "level " << level << "\n" << r.output;
+        // Nothing is wrong in a level waiting for the player: no warning.
+        EXPECT_EQ(r.output.find("warning: "), std::string::npos) << "level " << level << "\n" << r.output;
         auto report = ReadJson(dir / "r.json");
         EXPECT_GE(report["beasts"].size(), 1u) << "level " << level;
         for (auto& b : report["beasts"]) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "Run.h"
 
 namespace {
@@ -164,6 +167,32 @@ TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
     EXPECT_EQ(reports[1]["player"]["position"], reports[0]["player"]["position"]);
     EXPECT_EQ(reports[1]["beasts"], reports[0]["beasts"]);
     EXPECT_NE(reports[2]["beasts"], reports[0]["beasts"]);
+}
+
+}  // namespace
+
+namespace {
+
+// The player has reached level 4. Choosing level 2 plays it without losing the saved progress;
+// choosing level 1 and letting the game play itself goes on from level 1 to the levels after it,
+// and the progress stays until a win goes past it.
+TEST(FlowRun, ALevelChosenOnTheCommandLineKeepsTheSavedProgress) {
+    auto run = [](const std::string& name, const std::string& options) {
+        auto dir = e2e::FreshDir(name);
+        e2e::WriteFile(dir / "prefs.json", "{\"Level\": 4}");
+        auto r = RunGame("--headless " + options + " --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return std::make_pair(ReadJson(dir / "r.json"), ReadJson(dir / "prefs.json"));
+    };
+    auto [report, prefs] = run("chosen2", "--level 2 --seconds 1");
+    EXPECT_EQ(report["level"], 2);
+    EXPECT_EQ(report["hud"]["level"], "Level 2");
+    EXPECT_EQ(prefs["Level"], 4);
+
+    std::tie(report, prefs) = run("chosen1", "--level 1 --autoplay --seconds 30");
+    const int reached = report["level"].get<int>();
+    EXPECT_GE(reached, 2) << "level 1 was won and the next one followed";
+    EXPECT_EQ(prefs["Level"].get<int>(), std::max(4, reached));
 }
 
 }  // namespace

@@ -5,15 +5,11 @@
 
 namespace {
 
-using e2e::ReadJson;
-using e2e::RunGame;
-
 TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
-    auto dir = e2e::FreshDir("hud-progress");
     // Five seconds in, the game playing itself is handing its wood in at the ship of level 1.
-    auto r = RunGame("--headless --autoplay --seconds 5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    auto report = ReadJson(dir / "r.json");
+    auto run = e2e::PlayHeadless("hud-progress", "--autoplay --seconds 5");
+    ASSERT_TRUE(run.ok()) << run.run.output;
+    const auto& report = run.report;
     ASSERT_EQ(report["phase"], "Play");
     const int have = report["ship"]["currentWood"].get<int>(), need = report["ship"]["needWood"].get<int>();
     ASSERT_GT(have, 2) << "no wood handed in yet";

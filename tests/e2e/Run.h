@@ -141,4 +141,25 @@ inline platform::JsonValue ReadJson(const std::filesystem::path& f) {
 
 inline void WriteFile(const std::filesystem::path& f, const std::string& text) { std::ofstream(f) << text; }
 
+// A headless run on a fresh data folder: `args` (with `script` as its --input when given) and the
+// report it leaves.
+struct Played {
+    RunResult run;
+    platform::JsonValue report;
+    std::filesystem::path dir;
+    bool ok() const { return run.exitCode == 0 && report.is_object(); }
+};
+inline Played PlayHeadless(const std::string& name, const std::string& args, const std::string& script = "") {
+    Played p;
+    p.dir = FreshDir(name);
+    std::string input;
+    if (!script.empty()) {
+        WriteFile(p.dir / "input.txt", script);
+        input = " --input " + (p.dir / "input.txt").string();
+    }
+    p.run = RunGame("--headless " + args + " --data-dir " + p.dir.string() + input + " --report " + (p.dir / "r.json").string());
+    p.report = ReadJson(p.dir / "r.json");
+    return p;
+}
+
 }  // namespace e2e

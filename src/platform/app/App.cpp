@@ -42,7 +42,7 @@ const char* kHelp =
     "usage: axeoar [options]\n"
     "  --data-dir DIR        preferences, analytics events and the log (default: the user's data folder)\n"
     "  --resources DIR       game resources to read (default: the game's data folder)\n"
-    "  --level N             start on level N (a whole number from 1)\n"
+    "  --level N             play level N (a whole number from 1); the saved progress stays\n"
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --scene NAME          first scene to load (default BootScene)\n"
     "  --headless            no window and no GPU, on a fixed frame time\n"
