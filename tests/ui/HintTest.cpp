@@ -58,7 +58,8 @@ TEST_F(Hints, TheFirstLevelTeachesChoppingThenHandingInOnTheScreensCanvas) {
     Input::FeedFingerMove(0, {540, 800});
     for (int i = 0; i < 60 * 20 && Player()->woodList.empty(); ++i) Frames(1);
     ASSERT_FALSE(Player()->woodList.empty()) << "he got no wood";
-    EXPECT_TRUE(WaitFor("Bring the wood to the ship", 4.0f));
+    // The chop hint, learned, makes way: the next comes while the first wood is on his back.
+    EXPECT_TRUE(WaitFor("Bring the wood to the ship", 0.8f));
     Input::FeedFingerUp(0, {540, 800});
     EXPECT_TRUE(HintControl::Seen(HintControl::Chop));
     EXPECT_TRUE(HintControl::Seen(HintControl::Wood));
