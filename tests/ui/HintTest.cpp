@@ -72,10 +72,10 @@ TEST_F(Hints, TheFirstLevelTeachesChoppingThenHandingInOnTheScreensCanvas) {
 }
 
 TEST_F(Hints, ANetGetsItsHintWhenHeComesNearItAndLaterLevelsSkipTheFirstLessons) {
-    Boot(2);
+    Boot(6);
     StartLevel();
     std::vector<TrapNet*> nets = GameScene::instance->level->object().GetComponentsInChildren<TrapNet>();
-    ASSERT_FALSE(nets.empty()) << "level 2 has nets";
+    ASSERT_FALSE(nets.empty()) << "level 6 has nets";
     EXPECT_EQ(Watch(1.0f), std::vector<std::string>{});
     // Brought next to a net: its hint comes.
     Vec3 net = nets.front()->object().position();

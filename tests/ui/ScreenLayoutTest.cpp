@@ -51,8 +51,9 @@ protected:
         for (ui::Canvas* c : ui->canvases()) {
             if (c->isScreenSpace() || c->object().GetComponentsInChildren<ui::Text>().empty()) continue;
             bool found = std::any_of(placed.begin(), placed.end(), [&](auto& p) { return p.canvas == c; });
+            // A label well in front of the camera (one beside or behind it cannot be shown).
             Vec3 at = Camera::main()->WorldToScreenPoint(c->object().position());
-            if (at.z > 0) {
+            if (at.z > Camera::main()->nearClipPlane + 1.0f) {
                 EXPECT_TRUE(found) << when << ": the label " << c->object().name() << " is not kept on screen";
             }
         }

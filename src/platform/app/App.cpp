@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Resources.h"
 
@@ -49,12 +51,15 @@ const char* kHelp =
     "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
     "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
+    "  --record FILE         write this session's finger as an --input script (fixed frame time)\n"
     "  --autoplay            let the game play itself\n"
     "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
     "  --at S                game time of the screenshot (default 1)\n"
     "  --report FILE.json    write the state of the game at exit\n"
+    "  --results N           end the run once N level results have shown\n"
     "  --debug-ui            draw the interface's hit areas\n"
-    "  --size WxH            window size in pixels (default 540x960; screenshots 1080x1920)\n"
+    "  --size WxH            screen size in pixels (window default 540x960; headless and screenshots\n"
+    "                        1080x1920)\n"
     "  --help                this text\n";
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -130,6 +135,8 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
             if (!value(o.scene)) return 2;
         } else if (a == "--input") {
             if (!value(o.input)) return 2;
+        } else if (a == "--record") {
+            if (!value(o.record)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
         } else if (a == "--report") {
@@ -143,6 +150,14 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
                 return 2;
             }
             (a == "--seconds" ? o.seconds : a == "--fps" ? o.fps : o.at) = f;
+        } else if (a == "--results") {
+            if (!value(v)) return 2;
+            long long n;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                error = "option --results wants a whole number from 1, not '" + v + "'";
+                return 2;
+            }
+            o.results = static_cast<int>(n);
         } else if (a == "--level" || a == "--seed") {
             if (!value(v)) return 2;
             long long n;
@@ -263,6 +278,10 @@ int RunApp(const std::vector<std::string>& args) {
         }
     }
 
+    // A headless run takes the size it is given, so that a session recorded in a window of that size
+    // plays again the same way.
+    if (!display && o.sizeGiven) Screen::Set(o.width, o.height);
+
     auto run = std::make_unique<Run>();
     Run* r = run.get();
     r->o = o;
@@ -337,6 +356,9 @@ int RunApp(const std::vector<std::string>& args) {
         } else {
             FrameLoopHooks loop;
             loop.now = [r] { return r->display->Now(); };
+            // A recorded session steps the game by a fixed frame time and waits for the clock, so
+            // its recording plays back headless frame for frame.
+            if (!o.record.empty()) loop.fixedStep = 1.0 / o.fps;
             loop.frame = [r, keepRunning](float dt) {
                 if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
                 r->engine->RunFrame(dt);

@@ -2,8 +2,8 @@
 // the services and the game join in (input scripts, the display, the report, flushing at exit).
 //
 //   axeoar [--data-dir DIR] [--resources DIR] [--level N] [--seed N] [--scene NAME]
-//          [--headless --seconds S [--fps F]] [--input FILE] [--autoplay]
-//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--debug-ui]
+//          [--headless --seconds S [--fps F]] [--input FILE] [--record FILE] [--autoplay]
+//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--results N] [--debug-ui]
 #pragma once
 
 #include <functional>
@@ -26,10 +26,12 @@ struct AppOptions {
     float seconds = -1;  // headless run length; < 0: until the game quits (a window) or 10 s (headless)
     float fps = 60;
     std::string input;  // scripted input file
+    std::string record;  // the finger of this session is written here as an input script
     bool autoplay = false;
     std::string screenshot;
     float at = -1;  // game time of the screenshot
     std::string report;
+    int results = 0;  // end the run once this many level results have shown (0: no limit)
     bool debugUi = false;
     // Window size in pixels; screenshots without --size render the headless 1080 x 1920 screen, so
     // that an input script acts the same way in a screenshot run as in a headless one.
@@ -37,7 +39,8 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
 
-    // Headless runs and screenshots use a fixed frame time.
+    // Headless runs and screenshots use a fixed frame time (a recorded window session steps by one
+    // too, paced to the clock).
     bool fixedTime() const { return headless || !screenshot.empty(); }
 };
 

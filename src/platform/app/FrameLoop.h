@@ -11,6 +11,10 @@ namespace platform {
 struct FrameLoopHooks {
     // Seconds from a monotonic clock.
     std::function<double()> now;
+    // 0: each frame lasts as long as it took. Otherwise every frame is this many seconds long, and
+    // the desktop waits for the clock before each one (a recorded session plays back frame for
+    // frame); the browser's frames keep the page's pace.
+    double fixedStep = 0;
     // One frame of `dt` seconds (the time since the previous one); false ends the loop.
     std::function<bool(float dt)> frame;
     // After the last frame: what the program does before it leaves.

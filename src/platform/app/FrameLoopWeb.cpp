@@ -31,7 +31,7 @@ void Step(void* arg) {
     auto& s = *static_cast<LoopState*>(arg);
     if (s.finished) return;
     const double now = s.hooks.now();
-    const float dt = static_cast<float>(now - s.last);
+    const float dt = static_cast<float>(s.hooks.fixedStep > 0 ? s.hooks.fixedStep : now - s.last);
     s.last = now;
     if (!s.hooks.frame(dt)) {
         s.finished = true;
