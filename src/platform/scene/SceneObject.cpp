@@ -9,6 +9,13 @@ namespace platform {
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (World::HasCurrent()) World::Current().Retagged(this, old);
+}
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         log::Warn("layer ", layer, " of '", name_, "' is outside 0..31; kept ", layer_);
@@ -176,14 +183,13 @@ void SceneObject::MarkTransformDirty() {
     // grow with every change, or a reader that took a version while they were dirty would miss
     // this one.
     ++s_changeEpoch;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->worldDirty_ = true;
-        ++o->transformVersion_;
-        for (auto& c : o->children_) stack.push_back(c.get());
-    }
+    MarkSubtreeDirty();
+}
+
+void SceneObject::MarkSubtreeDirty() {
+    worldDirty_ = true;
+    ++transformVersion_;
+    for (auto& c : children_) c->MarkSubtreeDirty();
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {

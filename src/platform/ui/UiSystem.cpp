@@ -128,12 +128,16 @@ void UiSystem::Unregister(Canvas* c) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::canvases() {
+std::vector<Canvas*> UiSystem::canvases() { return SortedCanvases(); }
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }), canvases_.end());
-    std::vector<Canvas*> out;
+    std::vector<Canvas*>& out = canvasList_;
+    out.clear();
     for (auto& r : canvases_)
         if (r->isActiveAndEnabled() && r->isRoot()) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // Every canvas has an order of its own, so this sort is stable as it is (and needs no buffer).
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order() < b->order();
     });
@@ -142,9 +146,9 @@ std::vector<Canvas*> UiSystem::canvases() {
 
 void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
-    for (Canvas* c : o.GetComponents<Canvas>())
+    for (Canvas* c : o.Each<Canvas>())
         if (c != &canvas && !c->enabled()) return;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : o.Each<CanvasGroup>()) {
         if (!g->enabled()) continue;
         st.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 0.0f;
         st.blocks = st.blocks && g->blocksRaycasts;
@@ -158,7 +162,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
     const Mat4& placed = o.localToWorld();
 
     Button* button = nullptr;
-    for (Button* b : o.GetComponents<Button>())
+    for (Button* b : o.Each<Button>())
         if (b->enabled()) {
             button = b;
             break;
@@ -189,7 +193,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         out.push_back(e);
     }
     const Mat4 drawn = st.visualPre * placed;
-    for (Graphic* g : o.GetComponents<Graphic>()) {
+    for (Graphic* g : o.Each<Graphic>()) {
         if (!g->enabled()) continue;
         Element e;
         e.graphic = g;
@@ -210,17 +214,14 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
 void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
     out.clear();
     keepClear_.clear();
-    for (Canvas* c : canvases()) {
+    for (Canvas* c : SortedCanvases()) {
         if (screenOnly && !c->isScreenSpace()) continue;
         c->ApplyTransform();
         Walk(c->object(), WalkState{}, *c, out);
     }
 }
 
-void UiSystem::Layout() {
-    std::vector<Element> scratch;
-    Collect(scratch, false);
-}
+void UiSystem::Layout() { Collect(layoutElements_, false); }
 
 Mat4 UiSystem::LabelPlacement::Transform() const {
     return glm::translate(Mat4(1), worldShift + worldCentre) * glm::scale(Mat4(1), Vec3(scale)) *
@@ -291,7 +292,7 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
 }
 
 UiSystem::Hit UiSystem::Raycast(Vec2 p) {
-    std::vector<Element> els;
+    std::vector<Element>& els = hitElements_;
     Collect(els, true);
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
         if (!Hittable(*it)) continue;
@@ -316,7 +317,8 @@ void UiSystem::ProcessPointers() {
         if (b) b->pressedLook_ = false;
     pressedLooks_.clear();
 
-    std::vector<Ref<Button>> clicks;
+    std::vector<Ref<Button>>& clicks = clicks_;
+    clicks.clear();
     auto find = [&](int pointer) {
         for (size_t i = 0; i < presses_.size(); ++i)
             if (presses_[i].pointer == pointer) return static_cast<int>(i);
@@ -335,7 +337,8 @@ void UiSystem::ProcessPointers() {
         if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
     };
 
-    std::vector<int> fingers;
+    std::vector<int>& fingers = fingers_;
+    fingers.clear();
     for (int t = 0; t < Input::touchCount(); ++t) {
         Touch touch = Input::GetTouch(t);
         fingers.push_back(touch.fingerId);
@@ -387,7 +390,7 @@ void UiSystem::ProcessPointers() {
 
 void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) {
     out.Clear();
-    std::vector<Element> els;
+    std::vector<Element>& els = drawElements_;
     Collect(els, false);
     // The renderer may draw into a target of another size than the screen the layout used.
     const float sx = screenWidth > 0 ? static_cast<float>(screenWidth) / static_cast<float>(Screen::width()) : 1.0f;
@@ -401,7 +404,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
         return Mat4(1);
     };
 
-    std::vector<DrawPart> parts;
+    std::vector<DrawPart>& parts = drawParts_;
     Canvas* lastWorldCanvas = nullptr;
     Mat4 model{1};
     Mat4 canvasInverse{1};
