@@ -106,11 +106,8 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
-<<<<<<< HEAD
 std::string CurrentReportText() { return ReportWriter() ? ReportWriter()() : std::string("{}"); }
-=======
 void SetFrameObserver(std::function<void(Engine&)> observer) { FrameObserver() = std::move(observer); }
->>>>>>> main
 const AppOptions& CurrentAppOptions() { return Current(); }
 void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
@@ -368,39 +365,18 @@ int RunApp(const std::vector<std::string>& args) {
             loop.now = [r] { return r->display->Now(); };
             // A recorded session steps the game by a fixed frame time and waits for the clock, so
             // its recording plays back headless frame for frame.
-<<<<<<< HEAD
             if (!o.record.empty()) loop.fixedStep = 1.0 / o.fps;
             loop.frame = [r, keepRunning](float dt) {
                 if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
                 r->engine->RunFrame(dt);
                 r->display->Present();
+                if (FrameObserver()) FrameObserver()(*r->engine);
                 return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
             };
             loop.finish = finish;
             loop.background = saveAll;
             // In the browser this never returns: the page's frames go on with the run kept above.
             RunFrameLoop(std::move(loop));
-=======
-            const bool fixed = !o.record.empty();
-            const double step = 1.0 / o.fps;
-            double last = display->Now();
-            while (!engine.quitRequested() && display->Pump() && keepRunning()) {
-                double now = display->Now();
-                float dt = static_cast<float>(now - last);
-                if (fixed) {
-                    if (now < last + step) std::this_thread::sleep_for(std::chrono::duration<double>(last + step - now));
-                    // Behind the clock (a slow frame): go on from now rather than rush to catch up.
-                    last = std::max(last + step, display->Now() - step);
-                    dt = static_cast<float>(step);
-                } else {
-                    last = now;
-                }
-                engine.RunFrame(dt);
-                display->Present();
-                if (FrameObserver()) FrameObserver()(engine);
-                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
-            }
->>>>>>> main
         }
     }
     const int exitCode = r->exitCode;

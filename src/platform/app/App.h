@@ -90,14 +90,11 @@ void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory);
 
 // The JSON text written by --report at exit (set by the game).
 void SetReportWriter(std::function<std::string()> writer);
-<<<<<<< HEAD
 // The report's text now ("{}" when the game set no writer).
 std::string CurrentReportText();
-=======
 // Called after every frame of the run, the window's frames once they are shown (benchmarks and
 // tools watch the run through it).
 void SetFrameObserver(std::function<void(Engine&)> observer);
->>>>>>> main
 
 // The options of the running program (defaults in tests).
 const AppOptions& CurrentAppOptions();
