@@ -28,7 +28,8 @@ bool BeastSpawner::Spawner() {
     }
     const int index = Random::Global().Range(0, static_cast<int>(birthPointList.size()));
     BirthPoint* point = birthPointList[static_cast<size_t>(index)]->GetComponent<BirthPoint>();
-    log::Warn("beast spawner '", object().name(), "': birth point ", index, " of ", birthPointList.size(), " ('",
+    // Which point was drawn, for following a run; nothing is wrong, so it is no warning.
+    log::Info("beast spawner '", object().name(), "': birth point ", index, " of ", birthPointList.size(), " ('",
               point->object().name(), "')");
 
     auto prefab = Resources::Load<Template>(kBeastTemplate);

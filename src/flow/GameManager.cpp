@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "flow/AttemptLog.h"
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameScene.h"
@@ -7,6 +8,7 @@
 #include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
@@ -15,6 +17,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 #include "platform/ui/Canvas.h"
+#include "player/PlayerControl.h"
 #include "ui/AudioManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
@@ -64,7 +67,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnFirstFrame() {
-    curLevel = Prefs::GetInt(G::LEVEL, 1);
+    curLevel = chosenLevel > 0 ? chosenLevel : Prefs::GetInt(G::LEVEL, 1);
     if (curLevel < 1) {
         // A stored level below 1 would pick a layout that does not exist.
         log::Warn("stored level ", curLevel, " is below 1; playing level 1");
@@ -73,8 +76,8 @@ void GameManager::OnFirstFrame() {
     curLevelData = G::dc().gd.GetLevelData(curLevel);
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(kPrepareCameraPosition);
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
     m_fMaxRaduis = 200;
     m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -82,6 +85,10 @@ void GameManager::OnFirstFrame() {
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
+    AttemptLog::LevelStarted(curLevel, datalevel);
+    // A recording replays from the level it began on.
+    InputRecorder::SetReplayOption("--level", std::to_string(curLevel));
+    InputRecorder::Note("level " + std::to_string(curLevel) + " (layout " + std::to_string(datalevel) + ") starts");
 }
 
 void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
@@ -112,6 +119,8 @@ void GameManager::FrameStep() {
 
 void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
+    // The music comes with play: this is the player's first tap, which lets a browser sound too.
+    if (AudioManager::instance) AudioManager::instance->PlayBgm();
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
@@ -121,12 +130,38 @@ void GameManager::GameStart() {
         return;
     }
     auto seq = tween::Sequence();
-    seq.Append(tween::Move(cam, kPlayCameraPosition, 0.5f));
+    seq.Append(tween::Move(cam, PlayCameraPosition(), 0.5f));
     seq.Join(tween::Rotate(cam, kPlayCameraEuler, 0.5f, true).OnComplete([this] {
         if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
         if (playUI) playUI->ShowProgress();
         gp = GamePhase::Start;
     }));
+}
+
+namespace {
+SceneObject* Lumberjack() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    return level && level->player ? &level->player->object() : nullptr;
+}
+}  // namespace
+
+Vec3 GameManager::PrepareCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    return player ? kPrepareCameraPosition + (player->position() - kLumberjackStart) : kPrepareCameraPosition;
+}
+
+Vec3 GameManager::PlayCameraPosition() const {
+    SceneObject* player = Lumberjack();
+    Camera* cam = Camera::main();
+    if (!player || !cam) return kPlayCameraPosition;
+    const Vec3 feet = player->position();
+    const float height = kPlayCameraPosition.y - kLumberjackStart.y;
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    // The ray to his feet runs this far below the view axis, which is pitched down kPlayCameraEuler.x.
+    const float below = std::atan((1 - 2 * kLumberjackScreenHeight) * tanHalf);
+    const float down = glm::radians(kPlayCameraEuler.x) + below;
+    const float back = height / std::tan(std::clamp(down, 0.1f, 1.5f));
+    return {feet.x, feet.y + height, feet.z - back};
 }
 
 void GameManager::GameOver() {
@@ -167,6 +202,7 @@ void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().ac
 void GameManager::NextLevel() {
     if (AudioManager::instance) AudioManager::instance->Tap();
     AddLevel();
+    if (chosenLevel > 0) chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     ReloadLevel();
 }
 
@@ -189,6 +225,8 @@ void GameManager::ShowResult(bool isSuccess) {
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
+    AttemptLog::ResultShown(isSuccess);
+    InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess) {
         KeepWin();
         Analytics::LevelCompleted(curLevel);

@@ -23,6 +23,12 @@ class GameManager : public platform::Behaviour {
 public:
     static inline platform::Ref<GameManager> instance;
 
+    // A level chosen for this run of the program (--level N): played instead of the stored level,
+    // and on through the next levels from it, while the stored level keeps the player's progress
+    // (a win raises it as always, it never lowers it). 0: none chosen.
+    static void ChooseLevel(int level) { chosenLevel = level > 0 ? level : 0; }
+    static int ChosenLevel() { return chosenLevel; }
+
     platform::Ref<SettingsUI> settingsUI;
     platform::Ref<PlayUI> playUI;
     platform::Ref<ResultUI> resultUI;
@@ -90,12 +96,25 @@ public:
     void ControlStationary(platform::Vec2 pos);
     void ControlEnd(platform::Vec2 pos);
 
-    // Where the main camera stands while the level waits, and where the start move takes it.
+    // Where the main camera stands while the level waits, and where the start move takes it, for a
+    // lumberjack standing at kLumberjackStart; a level whose lumberjack stands elsewhere moves both
+    // with him (PrepareCameraPosition, PlayCameraPosition).
     static constexpr platform::Vec3 kPrepareCameraPosition{6.19f, 1.89f, -1.8f};
     static constexpr platform::Vec3 kPlayCameraPosition{6.4f, 8.44f, -6.62f};
     static constexpr platform::Vec3 kPlayCameraEuler{48.064f, 0, 0};
+    static constexpr platform::Vec3 kLumberjackStart{6.4f, 0, 1};
+    // How far up the screen the play camera puts the lumberjack's feet (0 bottom, 1 top): low, so
+    // that the screen shows the level ahead of him rather than the empty ground behind.
+    static constexpr float kLumberjackScreenHeight = 0.3f;
+
+    // The close-up over the lumberjack's shoulder while the level waits for its start tap.
+    platform::Vec3 PrepareCameraPosition() const;
+    // The play camera: at the height and pitch of kPlayCameraPosition, kPlayCameraEuler, back from
+    // the lumberjack so far that his feet stand kLumberjackScreenHeight up the screen.
+    platform::Vec3 PlayCameraPosition() const;
 
 private:
+    static inline int chosenLevel = 0;
     enum class ResultState { Open, Won, Lost };
     ResultState resultState = ResultState::Open;
     bool resultShown = false;

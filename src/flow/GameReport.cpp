@@ -53,6 +53,16 @@ JsonValue GameReport::Build() {
         JsonValue hud = JsonValue::object();
         hud["level"] = gm->playUI->levelText ? gm->playUI->levelText->text : "";
         hud["money"] = gm->playUI->coinText ? gm->playUI->coinText->text : "";
+        // The "Build the ship" bar while it shows: its fill (0 to 1) and its count.
+        ProgressControl* bar = gm->playUI->progress.get();
+        if (bar && bar->object().activeInHierarchy()) {
+            JsonValue p = JsonValue::object();
+            p["fill"] = bar->progressImg ? bar->progressImg->fillAmount() : 0.0f;
+            p["text"] = bar->progressText ? bar->progressText->text : "";
+            hud["progress"] = p;
+        } else {
+            hud["progress"] = nullptr;
+        }
         r["hud"] = hud;
     } else {
         r["hud"] = nullptr;

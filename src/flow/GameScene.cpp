@@ -55,6 +55,13 @@ void GameScene::CreateScene(int value) {
     SceneObject* root = tpl->Instantiate(&object());
     level = root ? root->GetComponent<LevelControl>() : nullptr;
     if (root && !level) log::Error("level layout '", path, "' has no LevelControl on its root");
+    if (level && level->needWood <= 0) {
+        // A ship that needs no wood is never handed any, so it is never complete: the level would not end.
+        auto file = Resources::Resolve(path, ".json");
+        log::Error("level layout ", file ? file->string() : path, " asks for ", level->needWood,
+                   " wood, so it could never be won; it asks for ", LevelControl::kDefaultNeedWood, " instead");
+        level->SetNeedWood(LevelControl::kDefaultNeedWood);
+    }
 }
 
 void GameScene::UpdateNavGraph() {

@@ -25,6 +25,11 @@ void LevelControl::GameInit() {
     if (target) target->InitValue(needWood);
 }
 
+void LevelControl::SetNeedWood(int wood) {
+    needWood = wood;
+    GameInit();
+}
+
 void LevelControl::GameStart() {
     if (ladder) ladder->GameStart();
     if (player) player->GameStart();

@@ -11,6 +11,9 @@ class Ladder;
 
 class LevelControl : public platform::Behaviour {
 public:
+    // What a layout asks for when its own need cannot be met (0 or less): the first layout's need.
+    static constexpr int kDefaultNeedWood = 10;
+
     // Wood pieces the ship needs in this layout.
     int needWood = 0;
     platform::Ref<TargetShip> target;
@@ -24,6 +27,8 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void GameStart();
+    // Changes the need and hands it to the lumberjack and the ship again (before the level starts).
+    void SetNeedWood(int wood);
 
 private:
     void GameInit();

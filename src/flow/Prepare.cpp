@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "flow/G.h"
+#include "flow/GameManager.h"
 #include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/App.h"
@@ -72,8 +73,9 @@ void Prepare::LoginMark() {
 void Prepare::OnFirstFrame() {
     FirstLoginMark();
     LoginMark();
-    // A level asked for on the command line becomes the stored level number.
-    if (auto level = CurrentAppOptions().level) Prefs::SetInt(G::LEVEL, *level);
+    // A level asked for on the command line is played in this run; the stored level keeps the
+    // player's progress.
+    if (auto level = CurrentAppOptions().level) GameManager::ChooseLevel(*level);
     Analytics::Initialise();
     World::Current().LoadScene(Scenes::PLAY_SCENE);
 }

@@ -6,6 +6,6 @@
 
 AXE_COMPONENT(FaceToCamera);
 
-void FaceToCamera::FrameStep() {
+void FaceToCamera::LateStep() {
     if (platform::SceneObject* cam = MainCameraObject()) object().SetRotation(cam->rotation());
 }

@@ -5,5 +5,8 @@
 
 class FaceToCamera : public platform::Behaviour {
 public:
-    void FrameStep() override;
+    // In the late step, after the tweens and animations of the frame have turned the widget's
+    // parents (the lumberjack turning, the camera's start swing): turned any earlier, the widget
+    // would be drawn tilted by whatever turned after it.
+    void LateStep() override;
 };

@@ -1,12 +1,17 @@
 #include "player/PlayerControl.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "flow/AttemptLog.h"
 #include "flow/GameManager.h"
 #include "flow/GameReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
@@ -116,7 +121,9 @@ void PlayerControl::PhysicsStep() {
     }
     Idle();
     KeepClipWithStatus();
-    if (rb) rb->SetVelocity(Vec3(0));
+    // He stands still on the ground; gravity keeps its say, or standing off the ground (the end of a
+    // ladder climb above the hill top) he would sink slowly through the air.
+    if (rb) rb->SetVelocity(Vec3(0, std::min(rb->velocity().y, 0.0f), 0));
     if (Tree* tree = currentTree.get()) {
         Vec3 t = tree->GetPosition();
         tween::LookAt(&object(), Vec3(t.x, object().position().y, t.z), 0.1f);
@@ -358,6 +365,7 @@ void PlayerControl::RenewRotate() {
 // ---------------------------------------------------------------- damage, lock and escapes
 
 void PlayerControl::Hit(int /*atk*/) {
+    AttemptLog::Bitten();
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
     // A lumberjack rowing away has won: a bite now would turn the won level into a loss.
     if (isDie || isOver) return;
@@ -366,16 +374,50 @@ void PlayerControl::Hit(int /*atk*/) {
     if (m_animator) m_animator->SetTrigger("Die");
     isOver = true;
     isDie = true;
-    SceneObject* cam = MainCameraObject();
-    if (!cam) {
+    if (!MainCameraObject()) {
         Invoke("ShowReuslt", &PlayerControl::ShowReuslt, 1 + 0.8f + 1.5f);
         return;
     }
-    Vec3 target = object().position() + cam->forward() * -5.0f;
+    StartRoutine(DeathCloseUp());
+}
+
+Routine PlayerControl::DeathCloseUp() {
+    // The close-up is chosen once he has fallen: 5 m back along the view axis from the middle of his
+    // body as it lies. From his feet, where he stood, the beast that bit him would fill the picture
+    // and the fallen lumberjack would lie at its edge.
+    co_await Seconds(1);
+    SceneObject* cam = MainCameraObject();
+    if (!cam) {
+        Invoke("ShowReuslt", &PlayerControl::ShowReuslt, 0.8f + 1.5f);
+        co_return;
+    }
+    Vec3 target = BodyCentre() + cam->forward() * -5.0f;
     Ref<PlayerControl> self(this);
-    tween::Move(cam, target, 0.8f).SetDelay(1).OnComplete([self] {
+    tween::Move(cam, target, 0.8f).OnComplete([self] {
         if (self) self->Invoke("ShowReuslt", &PlayerControl::ShowReuslt, 1.5f);
     });
+}
+
+Vec3 PlayerControl::BodyCentre() const {
+    // The middle of the box around the drawn parts of his model, wherever the clip has put them.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool any = false;
+    if (modle) {
+        for (MeshRenderer* r : modle->GetComponentsInChildren<MeshRenderer>()) {
+            MeshFilter* f = r->filter();
+            std::shared_ptr<Mesh> mesh = f ? f->mesh() : nullptr;
+            if (!mesh) continue;
+            Vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
+            for (int i = 0; i < 8; ++i) {
+                Vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
+                Vec3 w = r->object().TransformPoint(corner);
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+                any = true;
+            }
+        }
+    }
+    return any ? (lo + hi) * 0.5f : object().position();
 }
 
 void PlayerControl::BeLock() {
@@ -384,6 +426,9 @@ void PlayerControl::BeLock() {
 }
 
 void PlayerControl::RelaseLock() {
+    // A release that no lock came before would leave the count below 0, and the next beast to spot
+    // him would no longer pull the camera back.
+    if (lockEnemyCount <= 0) return;
     lockEnemyCount -= 1;
     if (lockEnemyCount == 0) StartRoutine(SetCameraZPos(kLockZoomDistance, kLockZoomSeconds));
 }
@@ -425,6 +470,7 @@ void PlayerControl::ClimbLadder(Vec3 climbpos, Vec3 angle, Vec3 stopClimpos) {
 }
 
 void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escapeEndPos) {
+    AttemptLog::Escaped();
     isOver = true;
     Show(ship, true);
     Show(oar, true);

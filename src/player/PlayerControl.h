@@ -122,6 +122,10 @@ private:
     void HideNeedWoodCanvas();
     void ShowWoodCount(int count);
     void ShowReuslt();
+    // The camera's close-up on the fallen lumberjack, 1 s after the bite; the result 1.5 s after it.
+    platform::Routine DeathCloseUp();
+    // World centre of his model's drawn parts (his own position when nothing is drawn).
+    platform::Vec3 BodyCentre() const;
     void SetTrigger(const char* trigger);
     // Asks for the clip of his status again when the animation shows another (after a swing).
     void KeepClipWithStatus();

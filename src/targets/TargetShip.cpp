@@ -8,6 +8,7 @@
 #include "player/PlayerControl.h"
 #include "targets/BuildStages.h"
 #include "ui/AudioManager.h"
+#include "ui/PlayUI.h"
 
 using namespace platform;
 
@@ -54,9 +55,18 @@ void TargetShip::InitShip() { build_stages::Init(*this, ship.get()); }
 
 void TargetShip::UpgradeShip() { build_stages::Upgrade(*this, ship.get()); }
 
+namespace {
+// The HUD's "Build the ship" bar, which shows how far the ship is built.
+PlayUI* Hud() { return GameManager::instance ? GameManager::instance->playUI.get() : nullptr; }
+}  // namespace
+
 void TargetShip::GameStart() {
     if (woodText) woodText->SetText(std::to_string(needWood - currentWood));
     Show(canvas, true);
+    if (PlayUI* hud = Hud(); hud && hud->progress) {
+        hud->progress->InitProgress(needWood);
+        if (currentWood > 0) hud->UpgradeProgress(currentWood);
+    }
 }
 
 void TargetShip::OnTriggerStay(Collider& other) {
@@ -71,6 +81,7 @@ void TargetShip::AddWood() {
         if (player && player->ReduceWood(&object()) && needWood >= 1) {
             currentWood += 1;
             if (woodText) woodText->SetText(std::to_string(needWood - currentWood));
+            if (PlayUI* hud = Hud()) hud->UpgradeProgress(currentWood);
             if (currentWood >= upgradeEdge) {
                 UpgradeShip();
                 if (upgradeFx.size() >= 2) {

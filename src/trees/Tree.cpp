@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/AttemptLog.h"
 #include "flow/G.h"
 #include "flow/ObjectPoolManager.h"
 #include "platform/core/Random.h"
@@ -131,6 +132,7 @@ void Tree::CreateWood() {
         // negative, which the placement and the rotation take as the same direction.
         theta = std::fmod(theta + static_cast<float>(s), 360.0f);
         if (!piece) continue;
+        AttemptLog::WoodThrown(1);
         piece->SetActive(true);
         StartRoutine(WoodAnimation(piece));
     }

@@ -1,7 +1,12 @@
 #include "ui/AudioManager.h"
 
+#include <algorithm>
+
 #include "flow/G.h"
+#include "flow/GameManager.h"
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
@@ -20,6 +25,9 @@ void AudioManager::Declare(Fields<AudioManager>& f) {
         .Field("pass", &AudioManager::pass)
         .Field("handIn", &AudioManager::handIn)
         .Field("lumber", &AudioManager::lumber)
+        .Field("bgm", &AudioManager::bgm)
+        .Field("duckLevel", &AudioManager::duckLevel)
+        .Field("duckFade", &AudioManager::duckFade)
         .Method("Tap", &AudioManager::Tap)
         .Method("Pick", &AudioManager::Pick)
         .Method("Tick", &AudioManager::Tick)
@@ -40,7 +48,18 @@ void AudioManager::OnFirstFrame() {
     auto sources = object().GetComponents<AudioSource>();
     if (sources.size() > 0) srcBgm = sources[0];
     if (sources.size() > 1) srcSfx = sources[1];
+    if (srcBgm) bgmVolume_ = srcBgm->volume();
     World::Current().DontDestroyOnLoad(&object());
+    // Put away, the game falls silent at once: a hidden page may get no frame to do it in.
+    Ref<AudioManager> self(this);
+    foregroundListener_ = lifecycle::AddForegroundListener([self](bool) {
+        if (self) self->UpdateBgm();
+    });
+}
+
+void AudioManager::OnDestroy() {
+    if (foregroundListener_) lifecycle::RemoveForegroundListener(foregroundListener_);
+    foregroundListener_ = 0;
 }
 
 void AudioManager::PlaySfx(std::shared_ptr<AudioClip> clip, float delay, float volumn) {
@@ -56,14 +75,50 @@ void AudioManager::PlaySfx(std::shared_ptr<AudioClip> clip, float delay, float v
 
 void AudioManager::PlayBgm() {
     if (!srcBgm) return;
-    if (Prefs::GetInt(G::AUDIO, 1) != 0)
-        srcBgm->Play();
-    else
-        srcBgm->Pause();
+    if (bgm && srcBgm->clip() != bgm) {
+        srcBgm->SetClip(bgm);
+        srcBgm->SetLoop(true);
+    }
+    bgmWanted_ = true;
+    UpdateBgm();
 }
 
 void AudioManager::PauseBgm() {
+    bgmWanted_ = false;
     if (srcBgm) srcBgm->Pause();
+}
+
+bool AudioManager::BgmPlaying() const { return srcBgm && srcBgm->isPlaying(); }
+
+void AudioManager::UpdateBgm() {
+    if (!srcBgm || !srcBgm->clip()) return;
+    const bool paused = GameManager::instance && GameManager::instance->IsPaused();
+    const bool sound = bgmWanted_ && Prefs::GetInt(G::AUDIO, 1) != 0 && !paused && lifecycle::InForeground();
+    if (sound && !srcBgm->isPlaying()) {
+        if (srcBgm->isPaused())
+            srcBgm->UnPause();  // on from where it stopped
+        else
+            srcBgm->Play();
+    } else if (!sound && srcBgm->isPlaying()) {
+        srcBgm->Pause();
+    }
+}
+
+void AudioManager::FrameStep() {
+    if (instance.get() != this) return;
+    UpdateBgm();
+    // Real time: the jingle plays out over the result screen, where game time stands still.
+    const float dt = Time::unscaledDelta();
+    if (duckHold_ > 0) duckHold_ = std::max(0.0f, duckHold_ - dt);
+    const float target = duckHold_ > 0 ? duckLevel : 1.0f;
+    const float step = duckFade > 0 ? dt * (1 - duckLevel) / duckFade : 1.0f;
+    duck_ = duck_ < target ? std::min(target, duck_ + step) : std::max(target, duck_ - step);
+    if (srcBgm) srcBgm->SetVolume(bgmVolume_ * duck_);
+}
+
+void AudioManager::Pass() {
+    PlaySfx(pass, 0, 1);
+    if (pass && Prefs::GetInt(G::AUDIO, 1) != 0) duckHold_ = static_cast<float>(pass->length());
 }
 
 void AudioManager::Lumber() {

@@ -8,17 +8,26 @@ using namespace platform;
 
 AXE_COMPONENT(NumberText);
 
-void NumberText::OnFirstFrame() {
+void NumberText::TakeStart() {
     canvas = object().GetComponent<ui::CanvasGroup>();
     flyUpDistance = 1;
-    startPosY = object().position().y;
+    startPosY = object().localPosition().y;
+    taken_ = true;
+}
+
+void NumberText::OnFirstFrame() {
+    if (!taken_) TakeStart();
 }
 
 void NumberText::SetText(std::string v) {
     if (numtext) numtext->SetText(std::move(v));
 }
 
-void NumberText::Fly() { StartRoutine(FlyNumber(0.6f)); }
+void NumberText::Fly() {
+    // Flown in the frame it was made (as the lumberjack does), it starts from where it stands now.
+    if (!taken_) TakeStart();
+    StartRoutine(FlyNumber(0.6f));
+}
 
 void NumberText::FlyAnimation() { tween::Move(&object(), object().position() + Vec3(0, 2, 0), 1.5f); }
 
@@ -31,7 +40,6 @@ Routine NumberText::FlyNumber(float duration) {
         }
         timer += Time::delta();
         Vec3 p = object().localPosition();
-        // The height taken on the first frame is a world height, used here as a local one.
         object().SetLocalPosition({p.x, startPosY + flyUpDistance * timer / duration, p.z});
         if (timer > 0.75f * duration && canvas) canvas->alpha = 1 - (timer - 0.75f * duration) / (0.75f * duration);
         co_await EndOfFrame();

@@ -27,5 +27,9 @@ public:
     void FlyAnimation();
 
 private:
+    // Takes its opacity group, its rise and its starting height (its own height under its parent,
+    // so that it rises from where it was placed, on a hill as on the shore).
+    void TakeStart();
     platform::Routine FlyNumber(float duration);
+    bool taken_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "BeastScene.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "targets/TargetShip.h"
 
 namespace beasts {
@@ -218,6 +219,39 @@ TEST_F(Behaviour, TheFirstBiteKillsThenTheBeastWaitsForTheBodyAndEatsIt) {
     EXPECT_EQ(b->currentStatus, BeastStatus::Eat);
     EXPECT_LT(glm::length(b->object().position() - eatingAt), 1e-3f);
 }
+
+// The close-up after the bite shows the lumberjack as he lies, whole and in the middle of the
+// screen (between his head and his boots), whichever way he fell; not his feet, where the beast
+// stands.
+class CloseUp : public BeastScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CloseUp, FramesTheFallenLumberjack) {
+    Camera* camera = FindWithTag("MainCamera")->AddComponent<Camera>();
+    camera->fieldOfView = 55;  // the play scene's
+    Place(kInReach);
+    player->object().SetEulerAngles({0, GetParam(), 0});
+    Beast({0, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return player->isDie; }, 4));
+    Run(2);  // the camera has come in
+    SceneObject& me = player->object();
+    const Vec2 screen(1080, 1920);
+    auto onScreen = [&](const char* part) {
+        SceneObject* o = me.FindChild(part);
+        EXPECT_TRUE(o) << part;
+        Vec3 p = o ? camera->WorldToScreenPoint(o->position(), 1080, 1920) : Vec3(0);
+        EXPECT_GT(p.z, 0) << part;
+        EXPECT_TRUE(p.x > 0.1f * screen.x && p.x < 0.9f * screen.x && p.y > 0.1f * screen.y && p.y < 0.9f * screen.y)
+            << part << " at " << p.x << ", " << p.y;
+        return Vec2(p) / screen;
+    };
+    Vec2 head = onScreen("Model/Body/Head");
+    Vec2 boots = (onScreen("Model/LegL/Boot") + onScreen("Model/LegR/Boot")) * 0.5f;
+    Vec2 middle = (head + boots) * 0.5f;
+    EXPECT_LT(glm::length(middle - Vec2(0.5f)), 0.04f) << middle.x << ", " << middle.y;
+}
+
+// Facing the beast that bites him, and with his back to it.
+INSTANTIATE_TEST_SUITE_P(Facing, CloseUp, ::testing::Values(180.0f, 0.0f));
 
 TEST_F(Behaviour, ABeastStandingByTheBodyOnlyIdles) {
     Place(kInReach);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "Run.h"
 #include "flow/DataManager.h"
 #include "flow/GameData.h"
@@ -38,16 +41,16 @@ TEST(FlowRun, StartupStampsLoginsLoadsTheLevelAndReportsItsStart) {
     EXPECT_NE(prefs2["login_time"], login);
 }
 
-TEST(FlowRun, LevelSixShowsTheFirstLayoutAndItsNumber) {
-    auto dir = e2e::FreshDir("level6");
-    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 6}");
+TEST(FlowRun, LevelThirteenShowsTheFirstLayoutAndItsNumber) {
+    auto dir = e2e::FreshDir("level13");
+    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 13}");
     auto r = RunGame("--headless --seconds 1 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadJson(dir / "r.json");
-    EXPECT_EQ(report["level"], 6);
+    EXPECT_EQ(report["level"], 13);
     EXPECT_EQ(report["layout"], 1);
-    EXPECT_EQ(report["hud"]["level"], "Level 6");
-    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 6"), std::string::npos);
+    EXPECT_EQ(report["hud"]["level"], "Level 13");
+    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 13"), std::string::npos);
 }
 
 TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {
@@ -66,6 +69,22 @@ TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {
     EXPECT_EQ(report["phase"], "Play");
     EXPECT_NEAR(report["joystick"]["value"].get<double>(), 1.0, 1e-4);  // 200 px: full strength
     EXPECT_NEAR(report["joystick"]["direction"][1].get<double>(), 1.0, 1e-4);
+}
+
+TEST(FlowRun, ADataFolderThatCannotBeLookedAtIsNoCrashAndAFileIsNoFolder) {
+    auto dir = e2e::FreshDir("datadir");
+    // A link to itself: every look at it fails (too many levels of links), as an I/O error would.
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+    auto r = RunGame("--headless --seconds 1 --data-dir " + (dir / "loop").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot be used now"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("loading scene \"PlayScene\""), std::string::npos) << "the game plays on";
+
+    e2e::WriteFile(dir / "plain", "x");
+    r = RunGame("--headless --seconds 1 --data-dir " + (dir / "plain").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("it is not a folder"), std::string::npos) << r.output;
+    EXPECT_EQ(e2e::ReadFile(dir / "plain"), "x");
 }
 
 TEST(FlowRun, BadCommandLinesAreClearErrors) {
@@ -145,7 +164,7 @@ TEST(FlowRun, TheSameSeedAndInputPlayTheSameGame) {
 
 namespace {
 
-// Level 2 has a beast walking its path. Tap the start control, walk a little, then open the
+// Level 4 has a beast walking its path. Tap the start control, walk a little, then open the
 // settings with the gear in the top right corner (985, 1660); the run ends behind the open settings
 // after two and after six more seconds, or after the close control (540, 720) has been tapped.
 TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
@@ -163,7 +182,7 @@ TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
     for (int i = 0; i < 3; ++i) {
         auto dir = e2e::FreshDir("pause" + std::to_string(i));
         e2e::WriteFile(dir / "input.txt", cases[i].script);
-        r = RunGame("--headless --level 2 --seconds " + std::to_string(cases[i].seconds) + " --data-dir " + dir.string() +
+        r = RunGame("--headless --level 4 --seconds " + std::to_string(cases[i].seconds) + " --data-dir " + dir.string() +
                     " --input " + (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         reports[i] = ReadJson(dir / "r.json");
@@ -177,6 +196,32 @@ TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
     EXPECT_EQ(reports[1]["player"]["position"], reports[0]["player"]["position"]);
     EXPECT_EQ(reports[1]["beasts"], reports[0]["beasts"]);
     EXPECT_NE(reports[2]["beasts"], reports[0]["beasts"]);
+}
+
+}  // namespace
+
+namespace {
+
+// The player has reached level 4. Choosing level 2 plays it without losing the saved progress;
+// choosing level 1 and letting the game play itself goes on from level 1 to the levels after it,
+// and the progress stays until a win goes past it.
+TEST(FlowRun, ALevelChosenOnTheCommandLineKeepsTheSavedProgress) {
+    auto run = [](const std::string& name, const std::string& options) {
+        auto dir = e2e::FreshDir(name);
+        e2e::WriteFile(dir / "prefs.json", "{\"Level\": 4}");
+        auto r = RunGame("--headless " + options + " --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return std::make_pair(ReadJson(dir / "r.json"), ReadJson(dir / "prefs.json"));
+    };
+    auto [report, prefs] = run("chosen2", "--level 2 --seconds 1");
+    EXPECT_EQ(report["level"], 2);
+    EXPECT_EQ(report["hud"]["level"], "Level 2");
+    EXPECT_EQ(prefs["Level"], 4);
+
+    std::tie(report, prefs) = run("chosen1", "--level 1 --autoplay --seconds 30");
+    const int reached = report["level"].get<int>();
+    EXPECT_GE(reached, 2) << "level 1 was won and the next one followed";
+    EXPECT_EQ(prefs["Level"].get<int>(), std::max(4, reached));
 }
 
 }  // namespace

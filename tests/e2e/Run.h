@@ -36,9 +36,10 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-inline RunResult RunGame(const std::string& args) {
+// Runs the program with `args`; `env` (such as "SDL_VIDEODRIVER=offscreen") goes before it.
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
     RunResult r;
-    std::string cmd = std::string(AXE_BINARY_PATH) + " " + args + " 2>&1";
+    std::string cmd = (env.empty() ? "" : env + " ") + std::string(AXE_BINARY_PATH) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -140,5 +141,26 @@ inline platform::JsonValue ReadJson(const std::filesystem::path& f) {
 }
 
 inline void WriteFile(const std::filesystem::path& f, const std::string& text) { std::ofstream(f) << text; }
+
+// A headless run on a fresh data folder: `args` (with `script` as its --input when given) and the
+// report it leaves.
+struct Played {
+    RunResult run;
+    platform::JsonValue report;
+    std::filesystem::path dir;
+    bool ok() const { return run.exitCode == 0 && report.is_object(); }
+};
+inline Played PlayHeadless(const std::string& name, const std::string& args, const std::string& script = "") {
+    Played p;
+    p.dir = FreshDir(name);
+    std::string input;
+    if (!script.empty()) {
+        WriteFile(p.dir / "input.txt", script);
+        input = " --input " + (p.dir / "input.txt").string();
+    }
+    p.run = RunGame("--headless " + args + " --data-dir " + p.dir.string() + input + " --report " + (p.dir / "r.json").string());
+    p.report = ReadJson(p.dir / "r.json");
+    return p;
+}
 
 }  // namespace e2e

@@ -6,25 +6,11 @@
 
 namespace {
 
-using e2e::ReadJson;
-using e2e::RunGame;
-
-struct Ending {
-    platform::JsonValue report;
-    bool ok = false;
-};
-
 // Plays `script` for `seconds` and reads the report.
-Ending Play(const std::string& name, const std::string& script, double seconds) {
-    auto dir = e2e::FreshDir(name);
-    e2e::WriteFile(dir / "input.txt", script);
-    auto r = RunGame("--headless --seconds " + std::to_string(seconds) + " --data-dir " + dir.string() + " --input " +
-                     (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    Ending e;
-    e.report = ReadJson(dir / "r.json");
-    e.ok = r.exitCode == 0 && e.report.is_object();
-    return e;
+e2e::Played Play(const std::string& name, const std::string& script, double seconds) {
+    auto p = e2e::PlayHeadless(name, "--seconds " + std::to_string(seconds), script);
+    EXPECT_EQ(p.run.exitCode, 0) << p.run.output;
+    return p;
 }
 
 double Distance(const platform::JsonValue& a, const platform::JsonValue& b) {
@@ -54,8 +40,8 @@ TEST(SteerRun, OnceTheSteeringFingerLetsGoHeStandsStill) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Just after the release, and a second and a half later.
-        Ending soon = Play("steer-soon", c.script, 2.5), later = Play("steer-later", c.script, 4);
-        ASSERT_TRUE(soon.ok && later.ok);
+        auto soon = Play("steer-soon", c.script, 2.5), later = Play("steer-later", c.script, 4);
+        ASSERT_TRUE(soon.ok() && later.ok());
         EXPECT_EQ(later.report["phase"], "Play");
         EXPECT_EQ(later.report["joystick"]["value"].get<double>(), 0.0);
         EXPECT_FALSE(later.report["joystick"]["steering"].get<bool>());
@@ -66,15 +52,15 @@ TEST(SteerRun, OnceTheSteeringFingerLetsGoHeStandsStill) {
 
 TEST(SteerRun, AFingerPressedDuringTheStartMoveSteersOnceItEnds) {
     // The press lands while the camera still swings into place; the finger drags up and holds.
-    Ending e = Play("steer-swing", kStart + "0.7 press 540 700\n0.8 move 540 900\n", 1.6);
-    ASSERT_TRUE(e.ok);
+    auto e = Play("steer-swing", kStart + "0.7 press 540 700\n0.8 move 540 900\n", 1.6);
+    ASSERT_TRUE(e.ok());
     EXPECT_EQ(e.report["phase"], "Play");
     EXPECT_TRUE(e.report["joystick"]["steering"].get<bool>());
     EXPECT_NEAR(e.report["joystick"]["value"].get<double>(), 1.0, 1e-4);  // 200 px from the press point
     EXPECT_NEAR(e.report["joystick"]["direction"][1].get<double>(), 1.0, 1e-4);
     // Before the move ended he stood at his start; after it he walked up to the first tree.
-    Ending before = Play("steer-swing-start", kStart + "0.7 press 540 700\n0.8 move 540 900\n", 0.9);
-    ASSERT_TRUE(before.ok);
+    auto before = Play("steer-swing-start", kStart + "0.7 press 540 700\n0.8 move 540 900\n", 0.9);
+    ASSERT_TRUE(before.ok());
     EXPECT_GT(Distance(before.report["player"]["position"], e.report["player"]["position"]), 0.5) << "he did not walk";
 }
 

@@ -90,6 +90,8 @@ TEST_F(DataCenterTest, MoneyIsSavedInTheDataCenterLayoutAndLoadedBack) {
     G::dc().AddMoney(150);
     G::dc().Save();
     EXPECT_EQ(Prefs::GetString(G::DATA_CENTER), "{\"keys\":[\"Money\"],\"values\":[150]}");
+    // On the disk at once, not only at a clean exit: a second reader of the folder sees it.
+    EXPECT_EQ(PrefStore(dir).GetString(G::DATA_CENTER), "{\"keys\":[\"Money\"],\"values\":[150]}");
     Prefs::Open(dir);  // read the file again
     G::dc() = DataCenter{};
     G::dc().Load();
@@ -116,6 +118,18 @@ TEST_F(DataCenterTest, ItemUseAndAddRules) {
     EXPECT_EQ(d.GetMoney(), -2147483647 - 1);
     EXPECT_TRUE(d.HasEnoughItems("Gem", 0));
     EXPECT_FALSE(d.HasEnoughMoney(1));
+}
+
+// Amounts at the ends of what a saved amount may be are read as they are, without a word.
+TEST_F(DataCenterTest, SavedAmountsUpToTheLimitAreKept) {
+    for (int amount : {0, 1, 2147483646, 2147483647}) {
+        LogCapture logs;
+        G::dc() = DataCenter{};
+        Prefs::SetString(G::DATA_CENTER, "{\"keys\":[\"Money\"],\"values\":[" + std::to_string(amount) + "]}");
+        G::dc().Load();
+        EXPECT_EQ(G::dc().GetMoney(), amount);
+        EXPECT_FALSE(logs.Contains("saved items")) << amount;
+    }
 }
 
 TEST_F(DataCenterTest, BadSavedItemsKeepWhatIsSound) {
@@ -157,9 +171,14 @@ TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
     ASSERT_EQ(gd.trees.size(), 2u);
     EXPECT_EQ(gd.trees[1].nameStr, "TreeShort");
     EXPECT_TRUE(logs.Contains("tree kind 'Palm' is not a tree type"));
-    EXPECT_EQ(gd.GetLevelData(2).showAd, 1);
-    EXPECT_EQ(gd.GetLevelData(9).id, 0);
-    EXPECT_EQ(gd.GetLevelData(0).id, 0);
+    // Level n is the n-th entry, the last one included; beyond the list comes the empty entry.
+    struct Case {
+        int level, id, showAd;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 1}, {3, 2, 0}, {4, 3, 0}, {5, 0, 0}, {9, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(gd.GetLevelData(c.level).id, c.id) << c.level;
+        EXPECT_EQ(gd.GetLevelData(c.level).showAd, c.showAd) << c.level;
+    }
 
     // No tree kinds (none listed, or none that names a tree type) would make a level that never
     // ends: an error naming the file, and the built-in kinds.

@@ -119,7 +119,7 @@ protected:
 TEST_F(GameFlowTest, LevelNumbersCycleThroughTheLayouts) {
     struct Case {
         int stored, layout;
-    } cases[] = {{1, 1}, {2, 2}, {5, 5}, {6, 1}, {10, 5}, {12, 2}, {0, 1}, {-3, 1}};
+    } cases[] = {{1, 1}, {2, 2}, {12, 12}, {13, 1}, {20, 8}, {24, 12}, {25, 1}, {0, 1}, {-3, 1}};
     for (auto& c : cases) {
         Prefs::SetInt(G::LEVEL, c.stored);
         GameManager& gm = Load();
@@ -318,6 +318,19 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     engine.RunFrames(100, 0.02f);
     EXPECT_EQ(G::dc().GetMoney(), reward);
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
+}
+
+TEST_F(GameFlowTest, ALayoutThatAsksForNoWoodSaysSoAndAsksForTheDefault) {
+    for (int need : {0, -4}) {
+        Resources::Put<Template>("Level/Level2", Layout(2, need));
+        Prefs::SetInt(G::LEVEL, 2);
+        LogCapture log;
+        Load();
+        ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->needWood, LevelControl::kDefaultNeedWood);
+        EXPECT_TRUE(log.Contains("level layout " AXE_RESOURCE_DIR "/Level/Level2.json asks for " + std::to_string(need) +
+                                 " wood, so it could never be won; it asks for 10 instead"));
+    }
 }
 
 TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {

@@ -3,6 +3,7 @@
 #include "LumberScene.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenRunner.h"
+#include "player/FaceToCamera.h"
 
 using namespace platform;
 
@@ -131,6 +132,29 @@ TEST_F(LumberTest, TheCameraKeepsTheOffsetOfTheStartAndFollowsOnlyInPlay) {
     pc->object().SetPosition(pc->object().position() + Vec3(2, 0, 0));
     engine.RunFrame(0.02f);
     EXPECT_EQ(cam->position(), camAt);
+}
+
+// A badge over his head reads flat on the screen in every frame, also while he turns and while
+// the camera swings: it is turned after everything that moves it.
+TEST_F(LumberTest, ABadgeFacesTheCameraWhileHeTurnsAndTheCameraSwings) {
+    SceneObject* badge = NewObject("Badge", &pc->object());
+    badge->SetLocalPosition({0, 2.2f, 0});
+    badge->AddComponent<FaceToCamera>();
+    auto tilt = [&] {
+        float dot = std::min(std::abs(glm::dot(badge->rotation(), cam->rotation())), 1.0f);
+        return 2.0f * std::acos(dot) * 180.0f / math::kPi;
+    };
+    Joystick(1, {1, 0});  // a quarter turn to the right over 0.3 s
+    for (int i = 0; i < 20; ++i) {
+        engine.RunFrame(0.02f);
+        EXPECT_LT(tilt(), 0.1f) << "frame " << i << " of the turn";
+    }
+    Joystick(0);
+    tween::Rotate(cam, {30, 20, 0}, 0.5f, true);
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFrame(0.02f);
+        EXPECT_LT(tilt(), 0.1f) << "frame " << i << " of the camera swing";
+    }
 }
 
 TEST_F(LumberTest, HisGroundPositionIgnoresHeight) {
@@ -403,6 +427,23 @@ TEST_F(LumberTest, TheFirstLockBacksTheCameraAwayAndTheLastReleaseBringsItBack) 
     EXPECT_EQ(pc->lockEnemyCount, 0);
 }
 
+// A release that no lock came before (a beast letting go of a lock it never took) changes nothing:
+// the next beast that spots him still pulls the camera back.
+TEST_F(LumberTest, AReleaseWithoutALockLeavesThePullBackWorking) {
+    pc->GameStart();
+    Joystick(0);
+    Vec3 start = cam->position();
+    Vec3 fwd = cam->forward();
+    pc->RelaseLock();
+    engine.RunSeconds(1.6f, 0.02f);
+    EXPECT_EQ(pc->lockEnemyCount, 0);
+    EXPECT_NEAR(glm::dot(cam->position() - start, fwd), 0.0f, 1e-4f) << "the camera did not come in";
+    pc->BeLock();
+    engine.RunSeconds(1.6f, 0.02f);
+    EXPECT_EQ(pc->lockEnemyCount, 1);
+    EXPECT_NEAR(glm::dot(cam->position() - start, fwd), -3.5f, 0.08f);
+}
+
 TEST_F(LumberTest, ALadderClimbCarriesHimUpIgnoringTheJoystickThenHeIdlesAtTheTop) {
     Joystick(1, {1, 0});
     Vec3 me = pc->object().position();
@@ -428,6 +469,31 @@ TEST_F(LumberTest, ALadderClimbCarriesHimUpIgnoringTheJoystickThenHeIdlesAtTheTo
     EXPECT_EQ(pc->status, PlayerStatus::Idle);
     EXPECT_LT(glm::length(pc->object().position() - top), 0.02f);
     EXPECT_EQ(spy->entered["Climb"], 1);
+}
+
+// The climb ends a little above the top of the hill: standing there he drops onto it at once
+// rather than sinking through the air.
+TEST_F(LumberTest, AfterTheClimbHeDropsOntoTheHillTopStandingOrWalking) {
+    for (float push : {0.0f, 0.3f}) {
+        Vec3 me = pc->object().position();
+        Vec3 foot = me + Vec3(0, 0, 1);
+        Vec3 top = foot + Vec3(0, 2.75f, 0.9f);
+        SceneObject* hill = NewObject("Hill");
+        hill->SetPosition(top + Vec3(0, -0.25f - 2, 0));  // its top 0.25 m below the end of the climb
+        hill->AddComponent<BoxCollider>()->SetSize({4, 4, 4});
+        Joystick(push, {0, -1});
+        pc->ClimbLadder(foot, Vec3(0, 0, 0), top);
+        ASSERT_TRUE([&] {
+            for (int i = 0; i < 300 && pc->isStopOperate; ++i) engine.RunFrame(0.02f);
+            return !pc->isStopOperate;
+        }());
+        engine.RunSeconds(0.4f, 0.02f);  // a drop of 0.25 m takes less than a quarter of a second
+        EXPECT_NEAR(pc->object().position().y, top.y - 0.25f, 0.03f) << "push " << push;
+        Destroy(hill);
+        pc->object().SetPosition(me);
+        Joystick(0);
+        engine.RunSeconds(0.3f, 0.02f);
+    }
 }
 
 TEST_F(LumberTest, RowingAwayEndsTheLevelAndReportsSuccessThreeSecondsLater) {

@@ -75,6 +75,27 @@ TEST(FloatingNumber, RisesFadesAndHides) {
     EXPECT_NEAR(o->localPosition().y, 1, 1e-4f);
 }
 
+TEST(FloatingNumber, RisesFromWhereItIsMadeEvenUpAHill) {
+    Engine engine;
+    // The lumberjack's anchor for his counts, 3 m up on a hill; a count made there and flown at once.
+    SceneObject* anchor = NewObject("Numbers");
+    anchor->SetPosition({5, 3, 2});
+    SceneObject* o = NewObject("Num", anchor);
+    o->SetLocalPosition({0, 0.5f, 0});
+    o->AddComponent<ui::CanvasGroup>();
+    auto* n = o->AddComponent<NumberText>();
+    n->numtext = o->AddComponent<ui::Text>();
+    n->Fly();
+    float lowest = o->position().y, highest = lowest;
+    for (int i = 0; i < 11; ++i) {
+        engine.RunFrame(0.05f);
+        lowest = std::min(lowest, o->position().y);
+        highest = std::max(highest, o->position().y);
+    }
+    EXPECT_NEAR(lowest, 3.5f, 0.1f);
+    EXPECT_NEAR(highest, 4.5f, 0.1f);  // one metre up from where it was made, not from the hill's height again
+}
+
 TEST(Toasts, FadeInHoldFadeOutAndHide) {
     Engine engine;
     // A level's world-space label, also called "Canvas" and with a "Toast" of its own, comes first.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Music.h"
+
 namespace synth {
 namespace {
 
@@ -242,6 +244,7 @@ const std::vector<Sound>& GameSounds() {
         {"lumber1", "axe blow", Lumber1},
         {"lumber2", "axe blow", Lumber2},
         {"lumber3", "axe blow", Lumber3},
+        {"music", "the tune under play (loops)", Music, true},
     };
     return sounds;
 }

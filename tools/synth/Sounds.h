@@ -1,4 +1,5 @@
-// The game's sound effects, each made from scratch by a recipe of the synthesiser.
+// The game's sounds, each made from scratch by a recipe of the synthesiser: the effects and the
+// music.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ struct Sound {
     const char* name;         // file name without ".wav", as the game's resources name it
     const char* description;
     Buffer (*make)();
+    bool loop = false;  // music: its end runs into its start, with no fade at either
 };
 
 // Every sound of the game, in a fixed order.

@@ -355,8 +355,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
     try {
         root = Json::parse(text);
     } catch (const Json::exception& e) {
-        // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...", or
-        // "[json.exception.out_of_range.406] number overflow parsing '1e400'" for a number no double holds.
+        // A syntax error or a number too large to hold (out_of_range.406); e.what() reads
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
         std::string what = e.what();
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         error = "animation controller " + file + ": " + what;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <map>
 
 namespace platform::lifecycle {
 namespace {
@@ -33,6 +34,49 @@ Ask AskOf(const SDL_Event& e) {
                 default: return Ask::Nothing;
             }
         default: return Ask::Nothing;
+    }
+}
+
+namespace {
+bool foreground = true;
+std::map<int, ForegroundListener>& Listeners() {
+    static std::map<int, ForegroundListener> l;
+    return l;
+}
+int nextListener = 1;
+}  // namespace
+
+bool InForeground() { return foreground; }
+
+void SetForeground(bool on) {
+    if (foreground == on) return;
+    foreground = on;
+    auto listeners = Listeners();  // a listener may add or remove listeners
+    for (auto& [id, l] : listeners)
+        if (l) l(on);
+}
+
+int AddForegroundListener(ForegroundListener listener) {
+    Listeners()[nextListener] = std::move(listener);
+    return nextListener++;
+}
+
+void RemoveForegroundListener(int id) { Listeners().erase(id); }
+
+std::optional<bool> ForegroundOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: return false;
+        case SDL_APP_DIDENTERFOREGROUND: return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: return false;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: return true;
+                default: return std::nullopt;
+            }
+        default: return std::nullopt;
     }
 }
 

@@ -2,7 +2,14 @@
 // application went to the background, or the program was asked to quit (SDL's terminate event,
 // SIGTERM, SIGINT). What must be kept is then saved by the main loop at the top of its next frame,
 // through AppModule::Save; a quit also ends the loop. Signal handlers only set a flag.
+//
+// Whether the game is in front of the player at all: not while its window is minimised or hidden
+// or the application (the browser's page) is in the background. What must not go on unseen (the
+// music) listens for the change.
 #pragma once
+
+#include <functional>
+#include <optional>
 
 union SDL_Event;
 
@@ -20,6 +27,18 @@ bool TakeSaveRequest();
 // SIGTERM and SIGINT set the quit flag from now on; Restore puts the earlier handlers back.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
+// True until the program is put away; SetForeground(false) when it is, true when it is back.
+// Listeners hear every change at once, on the main thread (a page put away may get no further
+// frame to react in).
+bool InForeground();
+void SetForeground(bool on);
+using ForegroundListener = std::function<void(bool inForeground)>;
+int AddForegroundListener(ForegroundListener listener);
+void RemoveForegroundListener(int id);
+// What an SDL event says about it: put away, back, or nothing (a lost focus leaves the game in
+// sight).
+std::optional<bool> ForegroundOf(const SDL_Event& event);
+
 // The signal that asked the program to quit, or 0.
 int QuitSignal();
 // Forgets a quit signal (tests, and the start of a run).

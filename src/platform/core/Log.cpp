@@ -52,10 +52,11 @@ void Write(LogLevel level, std::string_view line) {
     }
     if (s.file.is_open()) {
         const char* prefix = Prefix(level);
+        const uint64_t bytes = std::char_traits<char>::length(prefix) + line.size() + 1;
+        if (s.size > 0 && s.size + bytes > s.cap) Rotate(s);
         s.file << prefix << line << '\n';
         s.file.flush();
-        s.size += std::char_traits<char>::length(prefix) + line.size() + 1;
-        if (s.size > s.cap) Rotate(s);
+        s.size += bytes;
     }
     for (auto& [id, sink] : s.sinks) sink(level, line);
 }

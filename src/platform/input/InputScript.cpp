@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -113,6 +114,12 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    // A folder opens as a stream on some systems and reads as nothing: a script of no steps.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the input script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream f(path);
     if (!f) {
         error = "cannot read the input script '" + path + "'";

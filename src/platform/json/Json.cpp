@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -217,10 +218,14 @@ bool JsonGetString(const JsonValue& v, std::string& out, std::string& why) {
 
 JsonValue JsonFromFloat(float f) {
     if (!std::isfinite(f)) return JsonValue(nullptr);
+    // The shortest decimal text of the float (the fewest significant digits that read back as the
+    // same float), read back as the nearest double, prints the same way. Written with snprintf: the
+    // browser build's C++ library has no floating-point to_chars.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
-    // The shortest decimal text of the float, read back as the nearest double, prints the same way.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
     return JsonValue(std::strtod(buf, nullptr));
 }
 

@@ -163,10 +163,15 @@ LayerLoadResult Layers::LoadFile(const std::filesystem::path& file) {
 
 void Layers::LoadDefaultSettings() {
     Reset();
+    std::string why;
+    auto file = Resources::Resolve("physics", ".json", why);
+    if (!file) {
+        log::Error("physics layers: ", why, "; using \"Default\" only with every layer colliding");
+        return;
+    }
     std::error_code ec;
-    std::filesystem::path file = Resources::Root() / "physics.json";
-    if (!std::filesystem::exists(file, ec)) return;
-    LayerLoadResult r = LoadFile(file);
+    if (!std::filesystem::exists(*file, ec)) return;
+    LayerLoadResult r = LoadFile(*file);
     if (!r.ok) log::Error("physics layers: ", r.error, "; using \"Default\" only with every layer colliding");
 }
 

@@ -69,7 +69,7 @@ std::shared_ptr<FileLayer> DefaultFileLayer();
 // "no such file or directory" and the like, for log lines.
 std::string FileErrorText(int error);
 
-// Helpers on any layer.
+// Whole-file reads and writes on any layer.
 namespace files {
 
 // Where a whole-file read broke off: the operation and its error (0: it did not).

@@ -104,7 +104,7 @@ bool PrefStore::RetryLoad() {
     Values fromFile;
     if (!Read(fromFile)) return false;
     unread_ = false;
-    // The file holds the player's progress; what this session set while it could not be read only
+    // The file holds the player's progress; what this run set while it could not be read only
     // fills the keys the file lacks.
     std::string kept;
     bool added = false;
@@ -118,7 +118,7 @@ bool PrefStore::RetryLoad() {
     warned_.clear();
     dirty_ = added;
     log::Info("prefs: ", file().string(), " can be read again; its values are back",
-              kept.empty() ? std::string() : " (kept from this session: " + kept + ")");
+              kept.empty() ? std::string() : " (kept from this run: " + kept + ")");
     if (options_.loaded) options_.loaded(*this);
     return true;
 }

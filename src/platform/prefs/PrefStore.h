@@ -13,7 +13,7 @@
 // - The file is there but cannot be read now (its stat, open or read fails: an I/O error, no
 //   permission, too many open files). It is left untouched and nothing is saved over it: the store
 //   starts empty in memory, logs it once, and tries the load again at each flush. Once the load goes
-//   through, the file's values replace what the session set in memory (keys the file lacks are kept)
+//   through, the file's values replace what the run set in memory (keys the file lacks are kept)
 //   and saving goes on as usual.
 // - The file was read and is not valid (not JSON, not one object, or not a file at all). It is moved
 //   aside as prefs.json.corrupt-<n> (logged) and the store starts empty. A member that is neither a
@@ -119,7 +119,7 @@ private:
     Values values_;
     bool dirty_ = false;
     bool unread_ = false;          // the file exists but could not be read yet
-    bool unreadLogged_ = false;    // said once a session
+    bool unreadLogged_ = false;    // said once a run
     std::string readText_;         // the file's text as last read or written
     bool haveText_ = false;
     std::optional<std::filesystem::path> copy_;  // KeepCopy's copy of readText_

@@ -494,7 +494,13 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
             glUseProgram(ui_.id());
             glUniform1i(uu.texture, 0);
             glDisable(GL_CULL_FACE);
-            for (const UiWorldBatch& wb : uiList_.world) DrawUiBatch(wb.batch, viewProj * wb.model);
+            for (const UiWorldBatch& wb : uiList_.world)
+                if (!wb.onTop) DrawUiBatch(wb.batch, viewProj * wb.model);
+            // Labels are read, not seen in depth: nothing in the scene hides them.
+            glDisable(GL_DEPTH_TEST);
+            for (const UiWorldBatch& wb : uiList_.world)
+                if (wb.onTop) DrawUiBatch(wb.batch, viewProj * wb.model);
+            glEnable(GL_DEPTH_TEST);
         }
         glDepthMask(GL_TRUE);
     }

@@ -27,6 +27,7 @@ struct UiBatch {
 struct UiWorldBatch {
     Mat4 model{1};  // canvas plane to world
     UiBatch batch;
+    bool onTop = false;  // a label the player reads: drawn over the 3D view, after the other batches
 };
 
 struct UiDrawList {

@@ -21,6 +21,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/TypeIds.h"
 
 namespace platform {
 
@@ -28,6 +29,9 @@ class SceneObject;
 class Collider;
 class Routine;
 struct RoutineHandle;
+
+template <class T>
+struct ComponentRegistrar;
 
 class Behaviour : public Object {
 public:
@@ -79,6 +83,9 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    template <class T>
+    friend struct ComponentRegistrar;
+    friend uint32_t type_ids::OwnTypeOf(const Behaviour&);
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -88,6 +95,7 @@ private:
     bool removed_ = false;
     size_t registryIndex_ = SIZE_MAX;
     mutable const std::string* typeName_ = nullptr;
+    mutable uint32_t ownType_ = 0;  // TypeId of its own type, 0 until known
 };
 
 }  // namespace platform

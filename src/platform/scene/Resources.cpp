@@ -19,7 +19,9 @@ struct State {
 #endif
     std::map<std::string, KindEntry> kinds;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache;
-    std::map<std::pair<std::string, std::string>, std::string> failed;  // logged once, not retried
+    // The last failure of each resource that has not loaded since: a request tries again (the file
+    // may be readable now), but the same failure is logged once.
+    std::map<std::pair<std::string, std::string>, std::string> failed;
     std::string lastError;
 };
 
@@ -64,6 +66,21 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, s
     }
     std::filesystem::path file = S().root / rel;
     if (!extension.empty() && file.extension() != extension) file += std::string(extension);
+    // A link inside the folder may lead anywhere: where the path really ends up must lie inside too.
+    std::error_code ec;
+    const std::filesystem::path realRoot = std::filesystem::weakly_canonical(S().root, ec);
+    std::filesystem::path real;
+    if (!ec) real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) {
+        error = "resource path '" + p + "' cannot be followed to its file (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    const std::filesystem::path inside = real.lexically_relative(realRoot);
+    if (inside.empty() || *inside.begin() == "..") {
+        error = "resource path '" + p + "' leaves the data folder through a link (it leads to " + real.string() +
+                "); links out of the data folder are refused";
+        return std::nullopt;
+    }
     return file;
 }
 
@@ -74,11 +91,12 @@ void Resources::RegisterLoader(std::string kind, std::string extension, Loader l
 std::shared_ptr<void> Resources::LoadKind(const std::string& kind, std::string_view path) {
     State& s = S();
     auto key = std::make_pair(kind, std::string(path));
-    bool knownFailure = s.failed.count(key) > 0;
+    auto it = s.failed.find(key);
+    const std::string before = it == s.failed.end() ? std::string() : it->second;
     std::string error;
     std::shared_ptr<void> r = TryLoadKind(kind, path, error);
-    // A failure is logged once; later loads of the same resource fail quietly.
-    if (!r && !knownFailure) log::Error(error);
+    // A failure is logged once; the same failure again is quiet.
+    if (!r && error != before) log::Error(error);
     return r;
 }
 
@@ -86,10 +104,6 @@ std::shared_ptr<void> Resources::TryLoadKind(const std::string& kind, std::strin
     State& s = S();
     auto key = std::make_pair(kind, std::string(path));
     if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
-    if (auto it = s.failed.find(key); it != s.failed.end()) {
-        s.lastError = error = it->second;
-        return nullptr;
-    }
     auto k = s.kinds.find(kind);
     if (k == s.kinds.end()) {
         // Not remembered as failed: the loader may be registered later.
@@ -110,6 +124,7 @@ std::shared_ptr<void> Resources::TryLoadKind(const std::string& kind, std::strin
         s.failed[key] = error;
         return nullptr;
     }
+    s.failed.erase(key);
     s.cache[key] = r;
     return r;
 }

@@ -1,6 +1,7 @@
 // Resources by path. "Level/Level3" names data/Level/Level3.json for a template; each resource kind
 // has its loader (registered by the layer that defines the kind) and its file extension. Paths resolve
-// only inside the resource folder: absolute paths and paths with ".." are refused with a log line.
+// only inside the resource folder: absolute paths, paths with ".." and paths that a symbolic link
+// inside the folder leads out of it are refused with a log line.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +26,7 @@ public:
     static const std::filesystem::path& Root();
 
     // The file for a resource path with the given extension (".json"), or nothing when the path is
-    // absolute, climbs out with "..", or is empty (logged).
+    // absolute, climbs out with "..", leads out through a link, or is empty (logged).
     static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension);
     // The same without the log line: the reason goes to `error`.
     static std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension,
@@ -33,7 +34,9 @@ public:
 
     static void RegisterLoader(std::string kind, std::string extension, Loader loader);
 
-    // Loads (once; later calls return the cached resource) or returns nullptr after logging.
+    // Loads (once; later calls return the cached resource) or returns nullptr after logging. A load
+    // that failed is tried again at the next request (a file that could not be read may be readable
+    // now); the same failure is logged once.
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path) {
         return std::static_pointer_cast<T>(LoadKind(T::kResourceKind, path));

@@ -77,13 +77,16 @@ public:
 
     // --- finding (active objects only, active scene first, then the objects kept across loads) ---
     SceneObject* Find(std::string_view name) const;
+    // Tagged objects are listed by tag, so these cost what the tag's objects count, whatever else
+    // the scene holds; within a scene they come in the order they were given the tag.
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    // The same into `out` (cleared first), which keeps its storage from call to call.
+    void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     template <class T>
     T* FindComponent() const {
         for (Behaviour* b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
-                return t;
+            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) return static_cast<T*>(b);
         return nullptr;
     }
 
@@ -91,10 +94,15 @@ public:
     template <class T>
     std::vector<T*> FindAllComponents() const {
         std::vector<T*> out;
-        for (Behaviour* b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b); t && b->object().activeInHierarchy() && !b->destroyRequested())
-                out.push_back(t);
+        FindAllComponents<T>(out);
         return out;
+    }
+    // The same into `out` (cleared first), which keeps its storage from call to call.
+    template <class T>
+    void FindAllComponents(std::vector<T*>& out) const {
+        out.clear();
+        for (Behaviour* b : behaviours_)
+            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) out.push_back(static_cast<T*>(b));
     }
 
     // --- scenes ---
@@ -135,8 +143,15 @@ public:
     void UpdateBehaviourState(Behaviour* b);
     void RegisterBehaviour(Behaviour* b);
     void OnDeactivated(Behaviour* b);
+    // Internal: keeps the lists by tag (SceneObject::SetTag calls it).
+    void Retagged(SceneObject* o, const std::string& oldTag);
 
 private:
+    // Each listener in turn (one that goes while being told is not told again; none is copied).
+    template <class F>
+    void TellListeners(F&& f) {
+        for (size_t i = 0; i < listeners_.size(); ++i) f(*listeners_[i]);
+    }
     void RemoveNow(SceneObject* o);
     void RemoveBehaviourNow(Behaviour* b);
     // OnDisable, OnDestroy and the listeners for a behaviour that goes; takes it out of the frame loop.
@@ -146,6 +161,8 @@ private:
     void UnloadScene(Scene* scene);
     void Compact();
     SceneObject* FindIn(const Scene& s, std::string_view name) const;
+    void Untag(SceneObject* o);
+    const std::vector<SceneObject*>* Tagged(std::string_view tag) const;
 
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeOwned_;
@@ -156,6 +173,8 @@ private:
     std::string pendingLoad_;
     SceneLoader loader_;
     std::map<std::string, std::function<void(World&)>> builders_;
+    // Objects by tag ("Untagged" ones are not listed).
+    std::map<std::string, std::vector<SceneObject*>, std::less<>> tagged_;
     World* previous_ = nullptr;
     bool tombstones_ = false;
 };

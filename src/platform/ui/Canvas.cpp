@@ -14,7 +14,10 @@ void Canvas::Declare(Fields<Canvas>& f) {
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("size", &Canvas::size)
-        .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit);
+        .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit)
+        .Field("keepOnScreen", &Canvas::keepOnScreen)
+        .Field("labelPriority", &Canvas::labelPriority)
+        .Field("maxScreenHeight", &Canvas::maxScreenHeight);
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases() {

@@ -8,7 +8,8 @@
 //
 // World space: a flat panel in the 3D world, placed by its object's transform (for example a scale
 // of 0.01: one canvas unit is a centimetre) and drawn with depth. Its root rectangle is `size`
-// canvas units, centred on the object. World canvases are not hit by pointers.
+// canvas units, centred on the object. World canvases are not hit by pointers. Those that keep on
+// screen are placed by the interface system when it draws (see UiSystem::PlaceWorldLabels).
 //
 // A Canvas below another Canvas adds nothing: its widgets belong to the outer one. A screen canvas
 // places its object as soon as it is enabled, so choose the render mode before that (template data
@@ -38,6 +39,15 @@ public:
     // pixels per canvas unit.
     Vec2 size{100, 100};
     float textPixelsPerUnit = 2;
+    // World space: a label the player reads. It is drawn moved, as little as it takes, to stay whole
+    // inside the screen's safe area, off the screen widgets that keep clear and off the labels of
+    // higher `labelPriority`, and drawn over the 3D view (nothing in the scene hides it). Only the
+    // drawing moves; the canvas's object stays where it is.
+    bool keepOnScreen = false;
+    int labelPriority = 0;
+    // A label kept on screen is drawn no taller than this many pixels of a 1920-pixel-high screen
+    // (scaled with the screen), however near the camera it comes; 0: no limit.
+    float maxScreenHeight = 0;
 
     static void Declare(Fields<Canvas>& f);
 

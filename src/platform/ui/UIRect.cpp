@@ -13,7 +13,8 @@ void UIRect::Declare(Fields<UIRect>& f) {
         .Field("anchorMax", &UIRect::anchorMax)
         .Field("pivot", &UIRect::pivot)
         .Field("sizeDelta", &UIRect::sizeDelta)
-        .Field("anchoredPosition", &UIRect::anchoredPosition);
+        .Field("anchoredPosition", &UIRect::anchoredPosition)
+        .Field("keepClear", &UIRect::keepClear);
 }
 
 namespace {

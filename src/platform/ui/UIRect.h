@@ -25,6 +25,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
     Vec2 anchoredPosition{0, 0};
+    // Under a screen canvas: labels drawn in the world keep off this rectangle (the HUD's counters
+    // and buttons, which a label must never hide behind).
+    bool keepClear = false;
 
     static void Declare(Fields<UIRect>& f);
 

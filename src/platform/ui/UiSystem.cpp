@@ -7,7 +7,9 @@
 #include "platform/app/App.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LabelPlacer.h"
 #include "platform/ui/UIRect.h"
 
 namespace platform::ui {
@@ -126,12 +128,16 @@ void UiSystem::Unregister(Canvas* c) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::canvases() {
+std::vector<Canvas*> UiSystem::canvases() { return SortedCanvases(); }
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }), canvases_.end());
-    std::vector<Canvas*> out;
+    std::vector<Canvas*>& out = canvasList_;
+    out.clear();
     for (auto& r : canvases_)
         if (r->isActiveAndEnabled() && r->isRoot()) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // Every canvas has an order of its own, so this sort is stable as it is (and needs no buffer).
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order() < b->order();
     });
@@ -140,20 +146,23 @@ std::vector<Canvas*> UiSystem::canvases() {
 
 void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
-    for (Canvas* c : o.GetComponents<Canvas>())
+    for (Canvas* c : o.Each<Canvas>())
         if (c != &canvas && !c->enabled()) return;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : o.Each<CanvasGroup>()) {
         if (!g->enabled()) continue;
         st.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 0.0f;
         st.blocks = st.blocks && g->blocksRaycasts;
         st.interactable = st.interactable && g->interactable;
     }
-    if (UIRect* r = o.GetComponent<UIRect>(); r && r->enabled()) r->Apply();
+    if (UIRect* r = o.GetComponent<UIRect>(); r && r->enabled()) {
+        r->Apply();
+        if (r->keepClear && canvas.isScreenSpace()) keepClear_.push_back(r->worldRect());
+    }
     const Rect rect = UIRect::RectOf(o);
     const Mat4& placed = o.localToWorld();
 
     Button* button = nullptr;
-    for (Button* b : o.GetComponents<Button>())
+    for (Button* b : o.Each<Button>())
         if (b->enabled()) {
             button = b;
             break;
@@ -184,7 +193,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         out.push_back(e);
     }
     const Mat4 drawn = st.visualPre * placed;
-    for (Graphic* g : o.GetComponents<Graphic>()) {
+    for (Graphic* g : o.Each<Graphic>()) {
         if (!g->enabled()) continue;
         Element e;
         e.graphic = g;
@@ -204,20 +213,86 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
 
 void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
     out.clear();
-    for (Canvas* c : canvases()) {
+    keepClear_.clear();
+    for (Canvas* c : SortedCanvases()) {
         if (screenOnly && !c->isScreenSpace()) continue;
         c->ApplyTransform();
         Walk(c->object(), WalkState{}, *c, out);
     }
 }
 
-void UiSystem::Layout() {
-    std::vector<Element> scratch;
-    Collect(scratch, false);
+void UiSystem::Layout() { Collect(layoutElements_, false); }
+
+Mat4 UiSystem::LabelPlacement::Transform() const {
+    return glm::translate(Mat4(1), worldShift + worldCentre) * glm::scale(Mat4(1), Vec3(scale)) *
+           glm::translate(Mat4(1), -worldCentre);
+}
+
+std::vector<UiSystem::LabelPlacement> UiSystem::PlaceWorldLabels() {
+    Layout();
+    return PlaceLabelsNow();
+}
+
+std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
+    std::vector<LabelPlacement> out;
+    Camera* cam = Camera::main();
+    const int w = Screen::width(), h = Screen::height();
+    if (!cam || w <= 0 || h <= 0) return out;
+    std::vector<Canvas*> labels;
+    for (Canvas* c : canvases())
+        if (!c->isScreenSpace() && c->keepOnScreen) labels.push_back(c);
+    std::stable_sort(labels.begin(), labels.end(), [](Canvas* a, Canvas* b) { return a->labelPriority > b->labelPriority; });
+
+    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const SceneObject& camObj = cam->object();
+    std::vector<LabelRequest> requests;
+    std::vector<float> depths;
+    for (Canvas* c : labels) {
+        const Rect r = c->rect();
+        const Mat4& m = c->object().localToWorld();
+        Vec2 lo(INFINITY), hi(-INFINITY);
+        float depth = 0;
+        bool visible = true;
+        for (Vec2 corner : {r.min(), Vec2(r.xMax(), r.yMin()), r.max(), Vec2(r.xMin(), r.yMax())}) {
+            Vec3 s = cam->WorldToScreenPoint(Vec3(m * Vec4(corner, 0, 1)), w, h);
+            visible = visible && s.z > cam->nearClipPlane;
+            lo = glm::min(lo, Vec2(s));
+            hi = glm::max(hi, Vec2(s));
+            depth += 0.25f * s.z;
+        }
+        if (!visible) continue;  // behind the camera: nothing to keep in view
+        LabelPlacement p;
+        p.canvas = c;
+        p.natural = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        p.worldCentre = Vec3(m * Vec4(r.center(), 0, 1));
+        Rect fit = p.natural;
+        const float cap = c->maxScreenHeight * static_cast<float>(h) / 1920.0f;
+        if (cap > 0 && p.natural.height > cap) {
+            // Come close to the camera, it would fill the screen: drawn smaller about its centre.
+            p.scale = cap / p.natural.height;
+            Vec2 centre = Vec2(cam->WorldToScreenPoint(p.worldCentre, w, h));
+            fit = Rect{centre.x + (lo.x - centre.x) * p.scale, centre.y + (lo.y - centre.y) * p.scale,
+                       p.natural.width * p.scale, p.natural.height * p.scale};
+        }
+        p.natural = fit;
+        out.push_back(p);
+        requests.push_back(LabelRequest{fit, c->labelPriority});
+        depths.push_back(depth);
+    }
+    const float gap = 0.008f * static_cast<float>(std::min(w, h));
+    std::vector<Vec2> moves = PlaceLabels(requests, SafeArea(w, h), keepClear_, gap);
+    for (size_t i = 0; i < out.size(); ++i) {
+        LabelPlacement& p = out[i];
+        p.placed = Rect{p.natural.x + moves[i].x, p.natural.y + moves[i].y, p.natural.width, p.natural.height};
+        // At the label's depth one pixel is this many metres across the view.
+        const float metresPerPixel = 2 * depths[i] * tanHalf / static_cast<float>(h);
+        p.worldShift = (camObj.right() * moves[i].x + camObj.up() * moves[i].y) * metresPerPixel;
+    }
+    return out;
 }
 
 UiSystem::Hit UiSystem::Raycast(Vec2 p) {
-    std::vector<Element> els;
+    std::vector<Element>& els = hitElements_;
     Collect(els, true);
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
         if (!Hittable(*it)) continue;
@@ -242,7 +317,8 @@ void UiSystem::ProcessPointers() {
         if (b) b->pressedLook_ = false;
     pressedLooks_.clear();
 
-    std::vector<Ref<Button>> clicks;
+    std::vector<Ref<Button>>& clicks = clicks_;
+    clicks.clear();
     auto find = [&](int pointer) {
         for (size_t i = 0; i < presses_.size(); ++i)
             if (presses_[i].pointer == pointer) return static_cast<int>(i);
@@ -261,7 +337,8 @@ void UiSystem::ProcessPointers() {
         if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
     };
 
-    std::vector<int> fingers;
+    std::vector<int>& fingers = fingers_;
+    fingers.clear();
     for (int t = 0; t < Input::touchCount(); ++t) {
         Touch touch = Input::GetTouch(t);
         fingers.push_back(touch.fingerId);
@@ -313,15 +390,23 @@ void UiSystem::ProcessPointers() {
 
 void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) {
     out.Clear();
-    std::vector<Element> els;
+    std::vector<Element>& els = drawElements_;
     Collect(els, false);
     // The renderer may draw into a target of another size than the screen the layout used.
     const float sx = screenWidth > 0 ? static_cast<float>(screenWidth) / static_cast<float>(Screen::width()) : 1.0f;
     const float sy = screenHeight > 0 ? static_cast<float>(screenHeight) / static_cast<float>(Screen::height()) : 1.0f;
     const Mat4 toTarget = glm::scale(Mat4(1), Vec3(sx, sy, 1));
 
-    std::vector<DrawPart> parts;
+    std::vector<LabelPlacement> labels = PlaceLabelsNow();
+    auto labelShift = [&](const Canvas* c) {
+        for (const LabelPlacement& l : labels)
+            if (l.canvas == c) return l.Transform();
+        return Mat4(1);
+    };
+
+    std::vector<DrawPart>& parts = drawParts_;
     Canvas* lastWorldCanvas = nullptr;
+    Mat4 model{1};
     Mat4 canvasInverse{1};
     bool canvasUsable = false;
     for (const Element& e : els) {
@@ -336,18 +421,20 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
             for (const DrawPart& part : parts)
                 Append(ScreenBatch(out, part.texture), part, m, mul, PixelAligned(m, part.snapUnitsPerPixel));
         } else {
-            const Mat4& model = e.canvas->object().localToWorld();
+            const Mat4& placed = e.canvas->object().localToWorld();
             if (e.canvas != lastWorldCanvas) {
                 lastWorldCanvas = e.canvas;
-                canvasUsable = std::fabs(glm::determinant(model)) > 1e-20f;
-                if (canvasUsable) canvasInverse = glm::inverse(model);
+                canvasUsable = std::fabs(glm::determinant(placed)) > 1e-20f;
+                if (canvasUsable) canvasInverse = glm::inverse(placed);
+                model = labelShift(e.canvas) * placed;
             }
             if (!canvasUsable) continue;  // scaled to nothing
             const Mat4 m = canvasInverse * e.world;
             for (const DrawPart& part : parts) {
+                const bool onTop = e.canvas->keepOnScreen;
                 bool reuse = !out.world.empty() && out.world.back().batch.texture == part.texture &&
-                             out.world.back().model == model;
-                if (!reuse) out.world.push_back(UiWorldBatch{model, UiBatch{part.texture, {}, {}}});
+                             out.world.back().model == model && out.world.back().onTop == onTop;
+                if (!reuse) out.world.push_back(UiWorldBatch{model, UiBatch{part.texture, {}, {}}, onTop});
                 Append(out.world.back().batch, part, m, mul, false);
             }
         }

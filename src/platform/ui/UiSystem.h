@@ -8,6 +8,11 @@
 // Only screen canvases are hit. What counts as "over the interface" are the interactive widgets:
 // buttons, and pictures or texts marked raycastTarget; decorations let touches through to the
 // game.
+//
+// World labels that keep on screen (Canvas::keepOnScreen) are placed when the frame is drawn, after
+// everything has moved: each is drawn shifted across the view, as little as it takes, to lie
+// inside the screen's safe area, off the screen widgets marked keepClear and off the labels of
+// higher priority.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +46,22 @@ public:
 
     // Places every canvas and every UIRect below them now.
     void Layout();
+
+    // Where the world labels that keep on screen are drawn this frame, as seen through the main
+    // camera on the game's screen, most important first (by labelPriority, then by age).
+    struct LabelPlacement {
+        Canvas* canvas = nullptr;
+        Rect natural;           // screen pixels where its object puts it (at its drawn size)
+        Rect placed;            // screen pixels where it is drawn
+        float scale = 1;        // drawn at this size (below 1 when it would be too big)
+        Vec3 worldCentre{0};    // the point it is scaled about
+        Vec3 worldShift{0};     // the world move that then takes it there
+        // The drawing's matrix: applied before the canvas object's own.
+        Mat4 Transform() const;
+    };
+    std::vector<LabelPlacement> PlaceWorldLabels();
+    // The screen rectangles (pixels) that world labels keep off, from the latest layout.
+    const std::vector<Rect>& keepClearRects() const { return keepClear_; }
     // The root canvases that draw, in drawing order.
     std::vector<Canvas*> canvases();
 
@@ -68,6 +89,8 @@ private:
     void Collect(std::vector<Element>& out, bool screenOnly);
     void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out);
     void ProcessPointers();
+    const std::vector<Canvas*>& SortedCanvases();
+    std::vector<LabelPlacement> PlaceLabelsNow();
 
     struct Press {
         int pointer = 0;
@@ -78,7 +101,14 @@ private:
     uint64_t nextOrder_ = 1;
     std::vector<Press> presses_;
     std::vector<Ref<Button>> pressedLooks_;
+    std::vector<Rect> keepClear_;
     UiSource* previousSource_ = nullptr;
+    // Kept for their storage from frame to frame.
+    std::vector<Canvas*> canvasList_;
+    std::vector<Element> layoutElements_, hitElements_, drawElements_;
+    std::vector<DrawPart> drawParts_;
+    std::vector<Ref<Button>> clicks_;
+    std::vector<int> fingers_;
 };
 
 }  // namespace platform::ui

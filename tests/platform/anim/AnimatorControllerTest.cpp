@@ -5,6 +5,7 @@
 
 #include "AnimProbe.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Template.h"
 
 using namespace platform;
 using Json = nlohmann::json;
@@ -65,6 +66,20 @@ TEST_F(AnimTest, AMalformedOrMissingControllerFileIsALoadErrorAndTheAnimatorStay
     EXPECT_FALSE(Resources::Load<AnimatorController>("Anim/Nowhere"));
     line = LineWith(log, "Nowhere.json");
     EXPECT_NE(line.find("cannot be read"), std::string::npos) << line;
+
+    // A number too large to hold is the controller's own error, also when a template asks for it.
+    for (const char* path : {"Anim/Overflow", "Holder"}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        if (std::string(path) == "Holder")
+            EXPECT_FALSE(Resources::Load<Template>(path));
+        else
+            EXPECT_FALSE(Resources::Load<AnimatorController>(path));
+        line = LineWith(log, "number overflow");
+        EXPECT_NE(line.find("animation controller " AXE_TEST_DIR "/platform/anim/data/Anim/Overflow.json: "),
+                  std::string::npos)
+            << line;
+    }
 
     SceneObject* m = Model("Anim/Syntax");
     Animator& anim = AnimOf(m);

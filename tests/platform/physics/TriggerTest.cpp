@@ -2,6 +2,8 @@
 // may do while they are told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,35 @@ TEST_F(TriggerScene, HandlersMayChangeTheSceneWhileTheyAreTold) {
     };
     EXPECT_EQ(Frame(), (Lines{"zone enter a", "a enter zone"}));
     EXPECT_EQ(Frame(), (Lines{"zone enter d", "d enter zone"}));
+}
+
+// The first of two receivers on an object switches the object off (or its collider, or the other
+// object): the second receiver hears nothing of the pair.
+TEST_F(TriggerScene, AReceiverSwitchedOffByTheOneBeforeItHearsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject* zone, SceneObject* mover)> off;
+    } cases[] = {
+        {"zone deactivated", [](SceneObject* z, SceneObject*) { z->SetActive(false); }},
+        {"zone's collider disabled", [](SceneObject* z, SceneObject*) { z->GetComponent<Collider>()->SetEnabled(false); }},
+        {"mover deactivated", [](SceneObject*, SceneObject* m) { m->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SceneObject* z = Zone("zone", {0, 0, 0}, 1);
+        SceneObject* m = Mover("mover", {0.5f, 0, 0});
+        auto* second = z->AddComponent<Recorder>();
+        std::vector<std::string> heard;
+        second->out = &heard;
+        z->GetComponent<Recorder>()->hook = [&](const std::string&, Collider&) { c.off(z, m); };
+        Lines first = Frame();
+        EXPECT_EQ(std::count(first.begin(), first.end(), "zone enter mover"), 1) << c.name;
+        EXPECT_TRUE(heard.empty()) << c.name;
+        EXPECT_EQ(Frame(), Lines{}) << c.name;
+        EXPECT_TRUE(heard.empty()) << c.name;
+        Destroy(z);
+        Destroy(m);
+        engine.RunFrame(kDt);
+    }
 }
 
 TEST_F(TriggerScene, ColliderDestroyedByItsOwnHandlerIsSafe) {

@@ -176,7 +176,7 @@ TEST(PrefFaults, AFileThatCannotBeReadIsNeverWrittenOverAndIsLoadedWhenItCanBe) 
             EXPECT_EQ(disk->Names(), (std::set<std::string>{kFile.string()})) << "not moved aside either";
 
             // The game goes on with what it has, and saves: the load is tried again first, goes
-            // through, and the player's values win over the defaults the session played with.
+            // through, and the player's values win over the defaults the run played with.
             s.SetInt("Level", 1);
             s.SetString("login_time", "-8585");
             EXPECT_TRUE(s.Flush());

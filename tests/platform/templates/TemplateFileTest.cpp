@@ -436,6 +436,38 @@ TEST_F(BrokenData, EveryLoadErrorNamesTheFileAndThePlaceAndLogsOneLine) {
     EXPECT_TRUE(Resources::Load<Template>("Good"));
 }
 
+TEST_F(BrokenData, ALinkOutOfTheDataFolderIsRefusedLikeDotDot) {
+    const fs::path outside = dir_.string() + "-outside";
+    fs::create_directories(outside / "Items");
+    std::ofstream(outside / "Secret.json") << R"({"name": "secret"})";
+    std::ofstream(outside / "Items" / "Tree.json") << R"({"name": "tree"})";
+    Write("Inner.json", R"({"name": "inner"})");
+    fs::create_symlink(outside / "Secret.json", dir_ / "Secret.json");
+    fs::create_directory_symlink(outside / "Items", dir_ / "Items");
+    fs::create_symlink(dir_ / "Inner.json", dir_ / "Alias.json");
+    LogCapture log;
+    for (const char* path : {"Secret", "Items/Tree"}) {
+        EXPECT_FALSE(Resources::Load<Template>(path)) << path;
+        EXPECT_NE(Resources::LastError().find("leaves the data folder through a link"), std::string::npos)
+            << Resources::LastError();
+    }
+    EXPECT_EQ(log.Count("links out of the data folder are refused"), 2);
+    // A link that stays inside is fine.
+    EXPECT_TRUE(Resources::Load<Template>("Alias")) << Resources::LastError();
+    fs::remove_all(outside);
+}
+
+TEST_F(BrokenData, AResourceThatCouldNotBeReadIsTriedAgainAtTheNextRequest) {
+    fs::create_directories(dir_ / "Later.json");  // not a file: it cannot be read
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<Template>("Later"));
+    EXPECT_FALSE(Resources::Load<Template>("Later"));
+    EXPECT_EQ(log.Count("Later.json"), 1) << "the same failure is logged once";
+    fs::remove(dir_ / "Later.json");
+    std::ofstream(dir_ / "Later.json") << R"({"name": "later"})";  // readable now, no cache cleared
+    EXPECT_TRUE(Resources::Load<Template>("Later")) << Resources::LastError();
+}
+
 TEST_F(BrokenData, AFileThatMultipliesObjectsBeyondTheBoundIsRefused) {
     // Each level holds ten of the next: 10^6 objects in the top one.
     Write("L6.json", R"({"name": "leaf"})");

@@ -28,6 +28,8 @@ const Expected kSounds[] = {
     {"inTrap", 0.4, 1.0},   {"button", 0.08, 0.25}, {"pass", 0.8, 1.5},      {"handIn", 0.15, 0.4},
     {"lumber1", 0.2, 0.6},  {"lumber2", 0.2, 0.6},  {"lumber3", 0.2, 0.6},
 };
+// The music, which loops.
+const Expected kMusic{"music", 10, 20};
 
 std::filesystem::path SynthBinary() { return std::filesystem::path(AXE_BINARY_PATH).parent_path() / "axe_synth"; }
 
@@ -53,7 +55,9 @@ TEST_F(SynthTest, TheCommittedSoundsAreWhatTheSynthesiserMakes) {
     const auto out = std::filesystem::temp_directory_path() / ("axe_synth_check_" + std::to_string(getpid()));
     std::filesystem::remove_all(out);
     ASSERT_EQ(RunSynth("--out '" + out.string() + "'"), 0);
-    for (const Expected& e : kSounds) {
+    std::vector<Expected> all(std::begin(kSounds), std::end(kSounds));
+    all.push_back(kMusic);
+    for (const Expected& e : all) {
         std::string error;
         auto committed = LoadWav(std::filesystem::path(AXE_RESOURCE_DIR) / "Sounds" / (std::string(e.name) + ".wav"), e.name, error);
         ASSERT_TRUE(committed) << error;
@@ -120,6 +124,51 @@ TEST_F(SynthTest, TheThreeAxeBlowsAreDifferentSounds) {
             }
             EXPECT_GT(diff, 0.5 * energy) << "lumber" << a + 1 << " and lumber" << b + 1 << " sound nearly alike";
         }
+}
+
+TEST_F(SynthTest, TheMusicLoopsWithoutASeamAtAnEvenLevel) {
+    auto clip = Resources::Load<AudioClip>("Sounds/music");
+    ASSERT_TRUE(clip) << Resources::LastError();
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->sampleRate, 44100);
+    EXPECT_GE(clip->length(), kMusic.minSeconds);
+    EXPECT_LE(clip->length(), kMusic.maxSeconds);
+    const auto& s = clip->samples;
+    const size_t n = s.size();
+    int peak = 0, fullScale = 0;
+    double sum = 0;
+    for (int16_t v : s) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        fullScale += v == 32767 || v == -32768;
+        sum += v;
+    }
+    EXPECT_NEAR(Dbfs(peak / 32768.0), -3.0, 0.5);
+    EXPECT_EQ(fullScale, 0) << "clipped";
+    EXPECT_LT(std::abs(sum / static_cast<double>(n)), 32768 * 0.002) << "DC offset";
+    // Looped, the last sample runs into the first: the step there is like the steps around it, not
+    // a click. (An effect's fades would show here as a gap of silence.)
+    auto step = [&](size_t i) { return std::abs(static_cast<int>(s[(i + 1) % n]) - static_cast<int>(s[i])); };
+    double around = 0;
+    for (size_t i = n - 200; i < n - 1; ++i) around += step(i);
+    for (size_t i = 0; i < 200; ++i) around += step(i);
+    around /= 399;
+    EXPECT_LE(step(n - 1), 4 * around + 8) << "a click where the loop starts again";
+    const size_t edge = 441;  // 10 ms either side of the seam
+    double endEnergy = 0, startEnergy = 0, whole = 0;
+    for (size_t i = 0; i < edge; ++i) {
+        endEnergy += static_cast<double>(s[n - 1 - i]) * s[n - 1 - i];
+        startEnergy += static_cast<double>(s[i]) * s[i];
+    }
+    for (int16_t v : s) whole += static_cast<double>(v) * v;
+    const double mean = whole / static_cast<double>(n) * edge;
+    EXPECT_GT(endEnergy, 0.01 * mean) << "it fades out before the loop's end";
+    EXPECT_GT(startEnergy, 0.01 * mean) << "it fades in at the loop's start";
+    // Steady: each second is within a few decibels of the whole.
+    for (size_t sec = 0; sec + 44100 <= n; sec += 44100) {
+        double e = 0;
+        for (size_t i = sec; i < sec + 44100; ++i) e += static_cast<double>(s[i]) * s[i];
+        EXPECT_NEAR(10 * std::log10(e / 44100), 10 * std::log10(whole / static_cast<double>(n)), 4.0) << "second " << sec / 44100;
+    }
 }
 
 TEST_F(SynthTest, BadArgumentsAreRefusedWithoutWritingAnything) {

@@ -1,0 +1,31 @@
+// What the HUD shows in whole-game runs.
+#include <gtest/gtest.h>
+
+#include "Run.h"
+
+namespace {
+
+TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
+    // Twelve seconds in, the game playing itself has handed in what the patch of level 3 gave and
+    // waits for it to grow back.
+    auto run = e2e::PlayHeadless("hud-progress", "--autoplay --level 3 --seconds 12");
+    ASSERT_TRUE(run.ok()) << run.run.output;
+    const auto& report = run.report;
+    ASSERT_EQ(report["phase"], "Play");
+    const int have = report["ship"]["currentWood"].get<int>(), need = report["ship"]["needWood"].get<int>();
+    ASSERT_GT(have, 2) << "no wood handed in yet";
+    ASSERT_LT(have, need);
+    const auto& bar = report["hud"]["progress"];
+    ASSERT_TRUE(bar.is_object()) << report.dump();
+    // The bar eases to each new count in 0.3 s (a count that comes sooner starts a new ease from where
+    // the bar is), and its count changes when it gets there.
+    const double fill = bar["fill"].get<double>();
+    EXPECT_GT(fill, (have - 3.0) / need);
+    EXPECT_LE(fill, static_cast<double>(have) / need + 1e-6);
+    const std::string text = bar["text"].get<std::string>();
+    bool matches = false;
+    for (int k = have - 2; k <= have; ++k) matches = matches || text == std::to_string(k) + "/" + std::to_string(need);
+    EXPECT_TRUE(matches) << text << " with " << have << " of " << need;
+}
+
+}  // namespace
