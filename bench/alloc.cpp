@@ -1,12 +1,15 @@
-// Heap allocations per frame while the game plays itself headless: every operator new, and every
-// allocation of Bullet and Recast/Detour, is counted. Frames within the warm-up after the start and
-// after each scene load (a new level) are not counted; the rest should allocate nothing.
+// Heap allocations per frame of play, headless: every operator new, and every allocation of Bullet
+// and Recast/Detour, is counted. Each level is first played by the autopilot with its finger
+// recorded, then played again from that recording with the autopilot off, and the second run is
+// counted: the same game, without the autopilot's own work. Frames within the warm-up after the start
+// and after each scene load (a new level) are not counted; the rest should allocate nothing.
 //
-// usage: bench_alloc [LEVEL...] [--seconds S] [--warmup S] [--trace]
-//   LEVEL      levels to play, each in its own run from its start (default 3 5)
-//   --seconds  game seconds each level is played (default 40)
-//   --warmup   seconds not counted after the start and after each scene load (default 3)
-//   --trace    also print where the counted allocations come from (addresses: addr2line -C -f -e)
+// usage: bench_alloc [LEVEL...] [--seconds S] [--warmup S] [--autopilot] [--trace]
+//   LEVEL        levels to play, each in its own run from its start (default 3 5)
+//   --seconds    game seconds each level is played (default 40)
+//   --warmup     seconds not counted after the start and after each scene load (default 3)
+//   --autopilot  count the autopilot's run itself (its planning included)
+//   --trace      also print where the counted allocations come from (addresses: addr2line -C -f -e)
 //
 // Prints one line a level:
 //   alloc level N frames=F allocs=A allocs_per_frame=X max_in_a_frame=M scene_loads=L
@@ -51,7 +54,8 @@ struct Site {
         return std::memcmp(frames, o.frames, sizeof(void*) * static_cast<size_t>(depth)) < 0;
     }
 };
-std::map<Site, long>* g_sites = nullptr;
+std::map<Site, long>* g_sites = nullptr;  // of the counted frames
+std::map<Site, long>* g_frame = nullptr;  // of the frame going on
 #endif
 
 void Counted() {
@@ -62,7 +66,7 @@ void Counted() {
     t_inHook = true;
     Site s;
     s.depth = backtrace(s.frames, kDepth);
-    ++(*g_sites)[s];
+    ++(*g_frame)[s];
     t_inHook = false;
 #endif
 }
@@ -111,10 +115,21 @@ struct LevelRun {
     long frames = 0, allocs = 0, maxInFrame = 0, loads = 0;
 };
 
-LevelRun Play(int level, float seconds, float warmup) {
+LevelRun Play(int level, float seconds, float warmup, bool autopilot, bool trace) {
     using namespace platform;
     LevelRun r;
     auto dir = std::filesystem::temp_directory_path() / ("axeoar-bench-alloc-" + std::to_string(level));
+    auto recording = std::filesystem::temp_directory_path() / ("axeoar-bench-alloc-" + std::to_string(level) + ".txt");
+    const std::vector<std::string> common{"--headless", "--seconds", std::to_string(seconds), "--level",
+                                          std::to_string(level), "--data-dir", dir.string()};
+    auto args = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), common.begin(), common.end());
+        return more;
+    };
+    if (!autopilot) {
+        std::filesystem::remove_all(dir);
+        RunApp(args({"--autoplay", "--record", recording.string()}));
+    }
     std::filesystem::remove_all(dir);
     const Scene* scene = nullptr;
     double countFrom = 0;
@@ -130,18 +145,23 @@ LevelRun Play(int level, float seconds, float warmup) {
             countFrom = Time::time() + warmup;
         }
         bool counting = Time::time() >= countFrom;
-        g_tracing = counting;
+#ifdef AXE_ALLOC_TRACE
+        if (counting)
+            for (auto& [site, k] : *g_frame) (*g_sites)[site] += k;
+        g_frame->clear();
+#endif
         if (!counting) return;
         ++r.frames;
         r.allocs += n;
         r.maxInFrame = std::max(r.maxInFrame, n);
     });
-    RunApp({"--headless", "--autoplay", "--seconds", std::to_string(seconds), "--level", std::to_string(level),
-            "--data-dir", dir.string()});
+    g_tracing = trace;
+    RunApp(autopilot ? args({"--autoplay"}) : args({"--input", recording.string()}));
     SetFrameObserver(nullptr);
     g_tracing = false;
     r.loads -= 1;  // the first scene is not a reload
     std::filesystem::remove_all(dir);
+    std::filesystem::remove(recording);
     return r;
 }
 
@@ -177,33 +197,38 @@ int main(int argc, char** argv) {
     dtAllocSetCustom(DetourAlloc, LibFree);
 #ifdef AXE_ALLOC_TRACE
     g_sites = new std::map<Site, long>();
+    g_frame = new std::map<Site, long>();
 #endif
     std::vector<int> levels;
     float seconds = 40, warmup = 3;
-    bool trace = false;
+    bool trace = false, autopilot = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) {
             seconds = std::strtof(argv[++i], nullptr);
         } else if (a == "--warmup" && i + 1 < argc) {
             warmup = std::strtof(argv[++i], nullptr);
+        } else if (a == "--autopilot") {
+            autopilot = true;
         } else if (a == "--trace") {
             trace = true;
         } else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) {
             levels.push_back(std::atoi(a.c_str()));
         } else {
-            std::fprintf(stderr, "usage: bench_alloc [LEVEL...] [--seconds S] [--warmup S] [--trace]\n");
+            std::fprintf(stderr, "usage: bench_alloc [LEVEL...] [--seconds S] [--warmup S] [--autopilot] [--trace]\n");
             return 2;
         }
     }
     if (levels.empty()) levels = {3, 5};
     for (int level : levels) {
-        LevelRun r = Play(level, seconds, warmup);
-        std::printf("alloc level %d frames=%ld allocs=%ld allocs_per_frame=%.2f max_in_a_frame=%ld scene_loads=%ld\n", level,
+        LevelRun r = Play(level, seconds, warmup, autopilot, trace);
+        std::printf("alloc level %d%s frames=%ld allocs=%ld allocs_per_frame=%.2f max_in_a_frame=%ld scene_loads=%ld\n", level,
+                    autopilot ? " autopilot" : "",
                     r.frames, r.allocs, r.frames ? static_cast<double>(r.allocs) / static_cast<double>(r.frames) : 0.0,
                     r.maxInFrame, r.loads);
 #ifdef AXE_ALLOC_TRACE
         if (trace) PrintSites();
+        g_frame->clear();
         g_sites->clear();
 #endif
         std::fflush(stdout);

@@ -33,10 +33,31 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
+namespace {
+
+// Lists for RefreshActiveInHierarchy, one set per depth of calls (a behaviour told that it is
+// enabled may switch other objects on or off), kept for their storage.
+struct ActivityLists {
+    std::vector<SceneObject*> changed, stack;
+    std::vector<Ref<Behaviour>> behaviours;
+};
+std::vector<std::unique_ptr<ActivityLists>> g_activityLists;
+size_t g_activityDepth = 0;
+
+}  // namespace
+
 void SceneObject::RefreshActiveInHierarchy() {
+    if (g_activityDepth == g_activityLists.size()) g_activityLists.push_back(std::make_unique<ActivityLists>());
+    ActivityLists& lists = *g_activityLists[g_activityDepth];
+    struct Depth {
+        Depth() { ++g_activityDepth; }
+        ~Depth() { --g_activityDepth; }
+    } depth;
     // Gather first, then run the lifecycle: a behaviour's OnEnable/OnDisable may change the tree.
-    std::vector<SceneObject*> changed;
-    std::vector<SceneObject*> stack{this};
+    std::vector<SceneObject*>& changed = lists.changed;
+    std::vector<SceneObject*>& stack = lists.stack;
+    changed.clear();
+    stack.assign(1, this);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -51,8 +72,9 @@ void SceneObject::RefreshActiveInHierarchy() {
     }
     if (!World::HasCurrent()) return;
     World& w = World::Current();
+    std::vector<Ref<Behaviour>>& bs = lists.behaviours;
     for (SceneObject* o : changed) {
-        std::vector<Ref<Behaviour>> bs;
+        bs.clear();
         for (auto& c : o->components_) bs.emplace_back(c.get());
         for (auto& b : bs) {
             if (!b) continue;
@@ -60,6 +82,7 @@ void SceneObject::RefreshActiveInHierarchy() {
             if (!o->activeInHierarchy_) w.OnDeactivated(b.get());
         }
     }
+    bs.clear();
 }
 
 // ---------------------------------------------------------------- hierarchy

@@ -105,7 +105,7 @@ void World::UpdateBehaviourState(Behaviour* b) {
 }
 
 void World::OnDeactivated(Behaviour* b) {
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourDeactivated(*b);
+    TellListeners([&](Listener& l) { l.OnBehaviourDeactivated(*b); });
 }
 
 size_t World::behaviourCount() const {
@@ -122,7 +122,7 @@ void World::EndBehaviour(Behaviour* b) {
     }
     b->removed_ = true;
     if (b->created_) b->OnDestroy();
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourRemoved(*b);
+    TellListeners([&](Listener& l) { l.OnBehaviourRemoved(*b); });
     if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
         behaviours_[b->registryIndex_] = nullptr;
         tombstones_ = true;
@@ -133,7 +133,7 @@ void World::TellRemoved(SceneObject* o) {
     // Children first, then the object's own behaviours, then the object.
     for (auto& c : o->children_) TellRemoved(c.get());
     for (auto& c : o->components_) EndBehaviour(c.get());
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnObjectRemoved(*o);
+    TellListeners([&](Listener& l) { l.OnObjectRemoved(*o); });
     Untag(o);
 }
 
@@ -303,7 +303,7 @@ void World::DontDestroyOnLoad(SceneObject* object) {
 }
 
 void World::UnloadScene(Scene* scene) {
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneUnloading(*scene);
+    TellListeners([&](Listener& l) { l.OnSceneUnloading(*scene); });
     // Destroy everything in the scene, including objects created while it unloads.
     for (int round = 0; round < 16 && !scene->roots_.empty(); ++round) {
         std::vector<Ref<SceneObject>> roots;
@@ -331,7 +331,7 @@ bool World::LoadSceneNow(const std::string& name) {
     activeOwned_->name_ = name;
     active_ = activeOwned_.get();
     build(*this);
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneLoaded(*active_);
+    TellListeners([&](Listener& l) { l.OnSceneLoaded(*active_); });
     return true;
 }
 

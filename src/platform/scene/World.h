@@ -147,6 +147,11 @@ public:
     void Retagged(SceneObject* o, const std::string& oldTag);
 
 private:
+    // Each listener in turn (one that goes while being told is not told again; none is copied).
+    template <class F>
+    void TellListeners(F&& f) {
+        for (size_t i = 0; i < listeners_.size(); ++i) f(*listeners_[i]);
+    }
     void RemoveNow(SceneObject* o);
     void RemoveBehaviourNow(Behaviour* b);
     // OnDisable, OnDestroy and the listeners for a behaviour that goes; takes it out of the frame loop.
