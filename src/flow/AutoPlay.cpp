@@ -309,23 +309,46 @@ bool AutoPlay::Route(const Reading& r, Plan& p, float reachTolerance) {
     if (!way) {
         // Off the map (a plateau's edge, a trigger in the water): walk straight if it is near.
         if (FlatLength(p.goal - r.me) > 3.0f) return false;
-        p.way = AutoMap::Way{{r.me, p.goal}, FlatLength(p.goal - r.me), false};
-        return true;
+        way = AutoMap::Way{{r.me, p.goal}, FlatLength(p.goal - r.me), false};
+    } else if (way->partial && FlatLength(way->corners.back() - p.goal) > reachTolerance) {
+        return false;
     }
-    if (way->partial && FlatLength(way->corners.back() - p.goal) > reachTolerance) return false;
     p.way = std::move(*way);
+    // The turn: his body swings round in 0.3 s for a half turn, and meanwhile he moves on ahead.
+    p.lag = 0;
+    p.drift = Vec3(0);
+    Vec3 ahead = r.player->object().forward();
+    ahead.y = 0;
+    if (p.way.corners.size() >= 2 && FlatLength(ahead) > 1e-3f) {
+        Vec3 leg = p.way.corners[1] - p.way.corners[0];
+        leg.y = 0;
+        if (FlatLength(leg) > 1e-3f) {
+            ahead /= FlatLength(ahead);
+            p.lag = 0.3f * math::Angle(ahead, leg) / 180.0f;
+            p.drift = ahead * (kSpeed * 0.6f * p.lag);
+        }
+    }
     return true;
 }
 
-float AutoPlay::Eta(const Plan& p) const { return p.way.length / kSpeed; }
+float AutoPlay::Eta(const Plan& p) const { return p.lag + p.way.length / kSpeed; }
+
+AutoWatch::Walk AutoPlay::WalkOf(const Plan& p) const {
+    const AutoMap::Way* way = &p.way;
+    const Vec3 start = way->corners.empty() ? p.goal : way->corners.front();
+    const Vec3 end = way->corners.empty() ? p.goal : way->corners.back();
+    const float lag = p.lag, walk = Eta(p);
+    const Vec3 drift = p.drift;
+    return [=](float t) {
+        if (way->corners.empty()) return end;
+        if (t < lag) return start + drift * (t / std::max(lag, 1e-4f));
+        Vec3 at = t >= walk ? end : way->At((t - lag) * kSpeed);
+        return at + drift * std::max(0.0f, 1.0f - (t - lag) / 0.5f);
+    };
+}
 
 float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
-    float walk = Eta(p);
-    const AutoMap::Way& way = p.way;
-    Vec3 end = way.corners.empty() ? p.goal : way.corners.back();
-    return watch_.FirstDanger(
-        [&](float t) { return way.corners.empty() ? end : (t >= walk ? end : way.At(t * kSpeed)); },
-        walk + p.work + extraStand);
+    return watch_.FirstDanger(WalkOf(p), Eta(p) + p.work + extraStand);
 }
 
 std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
@@ -514,8 +537,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         if (!Route(r, p, 0.5f)) return;
         float danger = Danger(r, p);
         bool safe = danger > Eta(p) + forSeconds;
-        // Safe spots near at hand first; failing that, the one found last by the cones.
-        float key = safe ? 1000.0f - Eta(p) : std::min(danger, Eta(p) + forSeconds) - Eta(p) * 0.2f;
+        // Safe spots near at hand first; failing that, the one where he is seen least.
+        float key = safe ? 1000.0f - Eta(p)
+                         : -watch_.Exposure(WalkOf(p), Eta(p) + forSeconds) + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
             best = std::move(p);

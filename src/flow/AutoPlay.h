@@ -47,6 +47,10 @@ public:
         float work = 0;             // seconds he then stands there
         platform::Vec3 onward{0};   // Drop: the direction he keeps walking in past the edge
         float score = 0;
+        // He turns towards the way's first leg while still moving the way he faces: this long, and
+        // this far off the way when the turn is done (the off-set fades over the next half second).
+        float lag = 0;
+        platform::Vec3 drift{0};
     };
     // The plan being followed (for tests and the log).
     const Plan& plan() const { return plan_; }
@@ -68,6 +72,8 @@ private:
     // Seconds until the plan meets danger, walking its way and then standing for its work.
     float Danger(const Reading& r, const Plan& p, float extraStand = 0) const;
     float Eta(const Plan& p) const;
+    // Where he would be t seconds into the plan.
+    AutoWatch::Walk WalkOf(const Plan& p) const;
     bool Arrived(const Reading& r, const Plan& p) const;
     bool StillValid(const Reading& r, const Plan& p) const;
 

@@ -132,9 +132,9 @@ AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
 }
 
 bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 point, float margin) const {
-    if (!pose.eyes) return false;
-    // Nobody careful brushes past a beast, whichever way it looks.
+    // Nobody careful brushes past a beast, whichever way it looks or whatever holds it.
     if (math::DistanceXZ(pose.position, point) < kPersonalSpace) return true;
+    if (!pose.eyes) return false;
     Vec3 eye = pose.position + Turn(b.eyeOffset, pose.yaw);
     Vec3 flat(point.x - eye.x, 0, point.z - eye.z);
     float d = glm::length(flat);
@@ -172,6 +172,24 @@ std::vector<const AutoWatch::Beast*> AutoWatch::Hunters() const {
 }
 
 float AutoWatch::FirstDanger(const Walk& walk, float until) const {
+    float first = kNever;
+    Scan(walk, until, [&](float t) {
+        first = t;
+        return false;
+    });
+    return first;
+}
+
+float AutoWatch::Exposure(const Walk& walk, float until) const {
+    float seen = 0;
+    Scan(walk, until, [&](float) {
+        seen += kStep;
+        return true;
+    });
+    return seen;
+}
+
+void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const {
     until = std::min(until, kHorizon);
     // Hunters follow him at their speed, after what is left of the alert.
     struct Chaser {
@@ -187,11 +205,11 @@ float AutoWatch::FirstDanger(const Walk& walk, float until) const {
     }
     for (float t = 0; t <= until + 1e-4f; t += kStep) {
         Vec3 me = walk(t);
+        bool hit = false;
         for (Chaser& c : chasers) {
             if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
-            if (math::DistanceXZ(c.at, me) < kHunterReach) return t;
+            hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
         }
-        if (Seen(me, t)) return t;
+        if ((hit || Seen(me, t)) && !danger(t)) return;
     }
-    return kNever;
 }

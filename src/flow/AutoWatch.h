@@ -54,6 +54,8 @@ public:
     // cone (as drawn, with a margin that grows with how far ahead it is foretold), or within reach
     // of a beast that hunts him (alerted or chasing, followed at its speed). kNever when none.
     float FirstDanger(const Walk& walk, float until) const;
+    // Seconds of [0, until] in which the walk is in danger.
+    float Exposure(const Walk& walk, float until) const;
     // Whether a patrolling beast would see the point t seconds from now.
     bool Seen(platform::Vec3 point, float t) const;
     // Beasts alerted by or chasing the lumberjack.
@@ -72,6 +74,9 @@ private:
     static Pose PoseAt(const Beast& b, float t);
     bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 point, float margin) const;
     void Foretell(Beast& b) const;
+    // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
+    // order, until it returns false.
+    void Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const;
 
     struct Held {
         platform::Ref<BeastBase> beast;
