@@ -158,7 +158,7 @@ void AutoPlay::Release() {
     stuckTime_ = 0;
 }
 
-void AutoPlay::Push(Vec2 dir) {
+void AutoPlay::Push(Vec2 dir, float strength) {
     if (finger_ == Finger::Up) {
         Input::FeedFingerDown(0, centre_);
         fingerAt_ = centre_;
@@ -166,7 +166,8 @@ void AutoPlay::Push(Vec2 dir) {
         return;
     }
     // Screen right is world +x and screen up is world +z.
-    fingerAt_ = centre_ + dir * kPushPixels;
+    // Past the stick's dead zone of 5 pixels, at least a slow walk.
+    fingerAt_ = centre_ + dir * std::max(kPushPixels * std::clamp(strength, 0.0f, 1.0f), 30.0f);
     Input::FeedFingerMove(0, fingerAt_);
 }
 
@@ -254,7 +255,7 @@ void AutoPlay::Play(PlayerControl& player, float dt) {
         decidedAt_ = r.now;
         std::string line = std::string(TaskName(plan_.task)) + (plan_.object ? " " + plan_.object->name() : std::string());
         if (line != lastLogged_) {
-            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
+            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")", getenv("AXE_DBG") ? " t " + std::to_string(r.now) + " me " + std::to_string(r.me.x) + "," + std::to_string(r.me.y) + "," + std::to_string(r.me.z) : std::string());
             lastLogged_ = line;
         }
     }
@@ -675,5 +676,8 @@ void AutoPlay::Steer(const Reading& r, float dt) {
         float a = 75.0f * math::kDeg2Rad * sidestepSign_;
         dir = Vec2(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
     }
-    Push(dir);
+    // Slower near the goal: at a run he turns in half a metre and would circle round a spot.
+    float left = FlatLength(plan_.goal - from);
+    if (plan_.task == Task::Chop && plan_.object) left = FlatLength(plan_.object->position() - from) - kChopDistance;
+    Push(dir, std::max(0.3f, std::min(1.0f, left / 1.2f)));
 }

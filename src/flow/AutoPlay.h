@@ -78,7 +78,8 @@ private:
     bool StillValid(const Reading& r, const Plan& p) const;
 
     void Steer(const Reading& r, float dt);
-    void Push(platform::Vec2 dir);
+    // Pushes the stick towards `dir` (world x, z) at `strength` (0 to 1 of a full push).
+    void Push(platform::Vec2 dir, float strength = 1);
     void Tap(platform::Vec2 p);
     void Release();
 
