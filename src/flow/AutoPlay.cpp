@@ -46,6 +46,8 @@ constexpr float kWaitSafe = 3.0f;
 constexpr float kPatrolOverTrap = 0.9f;
 // He leads a hunting beast this far past a net.
 constexpr float kLureBeyond = 2.4f;
+// Kept waiting this long for a patrol, he uses a net on it.
+constexpr float kBaitAfter = 3.0f;
 
 class AutoPlayModule : public AppModule {
 public:
@@ -129,6 +131,7 @@ const char* AutoPlay::TaskName(Task t) {
         case Task::Ladder: return "build the ladder";
         case Task::Ship: return "build the ship";
         case Task::Arm: return "step on a net";
+        case Task::Bait: return "show himself beyond a net";
         case Task::Lure: return "lure over a net";
         case Task::Hide: return "wait out of sight";
         case Task::Flee: return "run";
@@ -255,7 +258,7 @@ void AutoPlay::Play(PlayerControl& player, float dt) {
         decidedAt_ = r.now;
         std::string line = std::string(TaskName(plan_.task)) + (plan_.object ? " " + plan_.object->name() : std::string());
         if (line != lastLogged_) {
-            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")", getenv("AXE_DBG") ? " t " + std::to_string(r.now) + " me " + std::to_string(r.me.x) + "," + std::to_string(r.me.y) + "," + std::to_string(r.me.z) : std::string());
+            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
             lastLogged_ = line;
         }
     }
@@ -268,6 +271,17 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
     if (!watch_.Hunters().empty()) {
         if (auto p = Escape(r)) return *p;
     }
+    // Showing himself beyond a net: he keeps to it until the beast comes (or it is too late); once
+    // the net is armed, on to his spot past it.
+    if (plan_.task == Task::Bait && StillValid(r, plan_)) {
+        Plan p = plan_;
+        TrapNet* t = p.object ? p.object->GetComponent<TrapNet>() : nullptr;
+        if (t && t->isStartTrap) {
+            p.goal = t->object().position() + p.onward * kLureBeyond;
+            p.goal.y = r.me.y;
+        }
+        if (Route(r, p, 0.6f)) return p;
+    }
 
     std::optional<Plan> best;
     auto consider = [&](std::optional<Plan> p) {
@@ -279,9 +293,8 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
         if (!best) consider(Gather(r));
     } else if (r.me.y > kSameGround) {
         // Up on a plateau: its trees while wood is wanted, then down towards the ship.
-        if (r.collected < r.need && !r.trees.empty()) consider(Gather(r));
-        if (!best) consider(Gather(r));
-        if (!best || r.collected >= r.need) consider(DropOff(r));
+        if (r.collected < r.need) consider(Gather(r));
+        if (!best) consider(DropOff(r));
     } else {
         bool stackFills = r.carried > 0 && (r.carried >= r.shipLeft || r.collected >= r.need);
         std::optional<Plan> gather = r.collected < r.need ? Gather(r) : std::nullopt;
@@ -297,8 +310,14 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
         if (!best) consider(gather);
         consider(ArmTrap(r));
     }
-    if (best) return *best;
-    // Nothing to do safely now: wait where no cone reaches.
+    if (best) {
+        busyAt_ = r.now;
+        return *best;
+    }
+    // Nothing to do safely now: a patrol keeps him waiting. Long enough, and he leads it into a net;
+    // else he waits where no cone reaches.
+    if (r.now - busyAt_ > kBaitAfter)
+        if (auto bait = Bait(r)) return *bait;
     if (auto hide = Hide(r, kWaitSafe)) return *hide;
     Plan stand;
     stand.goal = r.me;
@@ -525,6 +544,55 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
     return best;
 }
 
+std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
+    std::optional<Plan> best;
+    float soonest = std::numeric_limits<float>::infinity();
+    for (TrapNet* t : r.traps) {
+        if (!TrapReady(*t)) continue;
+        Vec3 at = t->object().position();
+        if (std::abs(at.y - r.me.y) > kSameGround) continue;
+        for (const AutoWatch::Beast& b : watch_.beasts()) {
+            if (b.mode != AutoWatch::Mode::Patrol || b.future.empty()) continue;
+            // The first foretold moment at which it looks at the net from a little way off: the spot
+            // past the net on its line of sight is where it will see him.
+            for (size_t k = 5; k < b.future.size(); k += 3) {
+                const AutoWatch::Pose& pose = b.future[k];
+                float t_k = static_cast<float>(k) * AutoWatch::kStep;
+                if (t_k >= soonest) break;
+                Vec3 eye = AutoWatch::EyeOf(b, pose);
+                Vec3 line = at - eye;
+                line.y = 0;
+                float len = FlatLength(line);
+                if (len < 1.5f || len + kLureBeyond > b.viewRadius - 0.3f) continue;
+                if (math::Angle(AutoWatch::DirOfYaw(pose.yaw), line) > b.halfAngle - 8.0f) continue;
+                Vec3 spot = at + line / len * kLureBeyond;
+                spot.y = r.me.y;
+                auto on = map_.Nearest(spot, 0.6f);
+                if (!on || FlatLength(*on - spot) > 0.5f) continue;
+                Plan p;
+                p.task = Task::Bait;
+                p.object = &t->object();
+                // An unarmed net is armed on the way.
+                p.goal = t->isStartTrap ? *on : at;
+                p.within = 0.3f;
+                if (!Route(r, p, 0.6f)) continue;
+                float there = Eta(p) + (t->isStartTrap ? 0.0f : kLureBeyond / kSpeed);
+                if (there + 0.5f > t_k) continue;
+                // Unseen on the way there.
+                p.work = 0;
+                if (Danger(r, p) <= Eta(p)) continue;
+                p.work = t_k - Eta(p);
+                p.onward = line / len;
+                p.until = r.now + t_k + 2.0;
+                soonest = t_k;
+                best = std::move(p);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
@@ -615,6 +683,10 @@ bool AutoPlay::StillValid(const Reading& r, const Plan& p) const {
         case Task::Arm: {
             TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
             return t && !t->isStartTrap && TrapReady(*t);
+        }
+        case Task::Bait: {
+            TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
+            return t && TrapReady(*t) && r.now < p.until;
         }
         case Task::Lure:
         case Task::Flee: return !watch_.Hunters().empty();

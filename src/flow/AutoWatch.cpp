@@ -14,10 +14,6 @@ using namespace platform;
 namespace {
 
 float YawOf(Vec3 d) { return std::atan2(d.x, d.z) * math::kRad2Deg; }
-Vec3 DirOfYaw(float yaw) {
-    float r = yaw * math::kDeg2Rad;
-    return {std::sin(r), 0, std::cos(r)};
-}
 // A local offset turned by a yaw.
 Vec3 Turn(Vec3 v, float yaw) {
     float r = yaw * math::kDeg2Rad, c = std::cos(r), s = std::sin(r);
@@ -30,6 +26,13 @@ constexpr float kWaypointReach = 0.2f;
 constexpr float kShoulder = 0.35f;
 
 }  // namespace
+
+Vec3 AutoWatch::DirOfYaw(float yaw) {
+    float r = yaw * math::kDeg2Rad;
+    return {std::sin(r), 0, std::cos(r)};
+}
+
+Vec3 AutoWatch::EyeOf(const Beast& b, const Pose& pose) { return pose.position + Turn(b.eyeOffset, pose.yaw); }
 
 void AutoWatch::Update(double now) {
     double dt = now - now_;
@@ -135,7 +138,7 @@ bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 point, float mar
     // Nobody careful brushes past a beast, whichever way it looks or whatever holds it.
     if (math::DistanceXZ(pose.position, point) < kPersonalSpace) return true;
     if (!pose.eyes) return false;
-    Vec3 eye = pose.position + Turn(b.eyeOffset, pose.yaw);
+    Vec3 eye = EyeOf(b, pose);
     Vec3 flat(point.x - eye.x, 0, point.z - eye.z);
     float d = glm::length(flat);
     // The lumberjack's body is 0.3 m round: the cone meets it that much earlier.

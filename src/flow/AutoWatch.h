@@ -58,6 +58,9 @@ public:
     float Exposure(const Walk& walk, float until) const;
     // Whether a patrolling beast would see the point t seconds from now.
     bool Seen(platform::Vec3 point, float t) const;
+    // Where the beast's eyes are in a pose, and the direction of a yaw.
+    static platform::Vec3 EyeOf(const Beast& b, const Pose& pose);
+    static platform::Vec3 DirOfYaw(float yaw);
     // Beasts alerted by or chasing the lumberjack.
     std::vector<const Beast*> Hunters() const;
 

@@ -20,7 +20,6 @@
 #include "platform/app/Engine.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "player/PlayerControl.h"
@@ -212,17 +211,6 @@ TEST_F(LevelLayouts, NothingAPlayerMustSeeHidesBehindACrownFromThePlayCamera) {
                             << ", " << crown.center.z << ") with the lumberjack at (" << (p + stand).x << ", " << (p + stand).z << ")";
                 }
         });
-}
-
-TEST_F(LevelLayouts, ProbeDebug) {
-    With(12, [&](const Layout&) {
-        engine.RunFrame(0.02f);
-        for (Collider* c : Physics::OverlapSphere(Vec3(-1.1f, 2.8f, 31.1f), 0.7f, kAllLayers, QueryTriggers::Collide)) {
-            std::string path = c->object().name();
-            for (SceneObject* p = c->object().parent(); p; p = p->parent()) path = p->name() + "/" + path;
-            printf("hit %s layer %d trigger %d\n", path.c_str(), c->object().layer(), c->isTrigger());
-        }
-    });
 }
 
 }  // namespace

@@ -324,12 +324,12 @@ def layouts():
     # 7. Luring: the beast circles the wood itself; nets lie outside its circle.
     l = Layout(7, 24, "Level 7: a beast circles the wood it guards; arm a net outside its round, let it see you beyond the net, and it runs into it.",
                (-3.6, 16.4, -5, 25), [(-1.6, 14.4, -3, 23)])
-    l.patch("Wood", 6.4, 14.8, 1.6, 3, [("TreeHeight", -0.8, -0.5), ("TreeMid", 0.9, -0.4), ("TreeMid", 0.0, 0.9)])
+    l.patch("Wood", 6.4, 14.6, 1.3, 3, [("TreeMid", -0.7, -0.4), ("TreeMid", 0.8, -0.3), ("TreeShort", 0.0, 0.8)])
     l.tree("TreeShort", 2.0, 4.4)
     l.tree("TreeShort", 10.8, 4.6)
     l.set_ship("west", -0.5, row=(10, 6))
-    l.set_beasts([loop(3.4, 12.2, 9.4, 20.2, clockwise=True, start=0)], 1)
-    l.trap_group("Nets", [(3.4, 9.4), (9.4, 9.4), (12.6, 17.0)], 1)
+    l.set_beasts([loop(4.0, 12.4, 8.8, 19.4, clockwise=True, start=0)], 1)
+    l.trap_group("Nets", [(4.0, 9.4), (8.8, 9.4), (12.0, 15.4)], 1)
     l.rock(0.2, 19.6, 1.1, 25)
     l.rock(13.2, 21.0)
     for t in ((5.4, 2.8), (8.0, 7.2), (1.4, 13.0), (11.4, 11.6)):
