@@ -267,9 +267,15 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
         p.worldCentre = Vec3(m * Vec4(r.center(), 0, 1));
         Rect fit = p.natural;
         const float cap = c->maxScreenHeight * static_cast<float>(h) / 1920.0f;
-        if (cap > 0 && p.natural.height > cap) {
-            // Come close to the camera, it would fill the screen: drawn smaller about its centre.
+        const float least = c->minScreenHeight * static_cast<float>(h) / 1920.0f;
+        // Come close to the camera it would fill the screen, far off it would be too small to read:
+        // drawn at a readable size about its centre. Enlarged 2.5 times at the most, so that a
+        // label shrinking away (scaled to nothing as it hides) still goes.
+        if (cap > 0 && p.natural.height > cap)
             p.scale = cap / p.natural.height;
+        else if (least > 0 && p.natural.height > 0 && p.natural.height < least)
+            p.scale = std::min(2.5f, least / p.natural.height);
+        if (p.scale != 1) {
             Vec2 centre = Vec2(cam->WorldToScreenPoint(p.worldCentre, w, h));
             fit = Rect{centre.x + (lo.x - centre.x) * p.scale, centre.y + (lo.y - centre.y) * p.scale,
                        p.natural.width * p.scale, p.natural.height * p.scale};
