@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "platform/app/Engine.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -31,6 +31,11 @@ std::function<std::unique_ptr<Display>()>& DisplayFactory() {
 std::function<std::string()>& ReportWriter() {
     static std::function<std::string()> w;
     return w;
+}
+
+std::function<void(Engine&)>& FrameObserver() {
+    static std::function<void(Engine&)> f;
+    return f;
 }
 
 AppOptions& Current() {
@@ -75,6 +80,16 @@ bool ParseInt(const std::string& s, long long& out) {
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// What one run of the program keeps while its frames go on. It lives on the heap: in the browser the
+// frame loop goes on after RunApp's stack frame is gone.
+struct Run {
+    AppOptions o;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::unique_ptr<AppModule>> modules;
+    int exitCode = 0;
+};
+
 std::string DefaultDataDir() {
     char* p = SDL_GetPrefPath("AxeOar", "AxeOar");
     std::string dir = p ? p : "./axeoar-data";
@@ -91,6 +106,8 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
+std::string CurrentReportText() { return ReportWriter() ? ReportWriter()() : std::string("{}"); }
+void SetFrameObserver(std::function<void(Engine&)> observer) { FrameObserver() = std::move(observer); }
 const AppOptions& CurrentAppOptions() { return Current(); }
 void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
@@ -271,20 +288,23 @@ int RunApp(const std::vector<std::string>& args) {
     // plays again the same way.
     if (!display && o.sizeGiven) Screen::Set(o.width, o.height);
 
-    int exitCode = 0;
+    auto run = std::make_unique<Run>();
+    Run* r = run.get();
+    r->o = o;
+    r->display = std::move(display);
     {
         Engine::Options eo;
         eo.seed = o.seed;
-        eo.headless = !display;
+        eo.headless = !r->display;
         eo.silent = !o.screenshot.empty();
-        Engine engine(eo);
+        r->engine = std::make_unique<Engine>(eo);
+        Engine& engine = *r->engine;
 
-        std::vector<std::unique_ptr<AppModule>> modules;
         auto factories = AppModuleFactories();
         std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
         for (auto& f : factories) {
-            modules.push_back(f.make());
-            if (!modules.back()->Start(engine, o)) {
+            r->modules.push_back(f.make());
+            if (!r->modules.back()->Start(engine, o)) {
                 log::Error("start-up of ", f.name, " failed");
                 return 1;
             }
@@ -292,16 +312,31 @@ int RunApp(const std::vector<std::string>& args) {
 
         if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
 
-        auto saveAll = [&] {
-            for (auto& m : modules) m->Save(engine, o);
+        auto saveAll = [r] {
+            for (auto& m : r->modules) m->Save(*r->engine, r->o);
         };
         // At the top of every frame: a save asked for by a window or system event, or a quit signal
         // (saved at once, then the loop ends). False when the loop must end.
-        auto keepRunning = [&] {
+        auto keepRunning = [saveAll] {
             const int signal = lifecycle::QuitSignal();
             if (lifecycle::TakeSaveRequest() || signal) saveAll();
             if (signal) log::Info("asked to quit (", strsignal(signal), "); saved, leaving");
             return signal == 0;
+        };
+        // What the program does before it leaves: what must be kept goes first, then the report and
+        // the modules' stops.
+        auto finish = [r, saveAll] {
+            saveAll();
+            if (!r->o.report.empty()) {
+                std::string text = CurrentReportText();
+                std::ofstream f(r->o.report, std::ios::trunc);
+                f << text << "\n";
+                if (!f) {
+                    log::Error("cannot write the report to ", r->o.report);
+                    r->exitCode = r->exitCode ? r->exitCode : 1;
+                }
+            }
+            for (auto it = r->modules.rbegin(); it != r->modules.rend(); ++it) (*it)->Stop(*r->engine, r->o);
         };
 
         if (o.fixedTime()) {
@@ -312,9 +347,9 @@ int RunApp(const std::vector<std::string>& args) {
             while (!engine.quitRequested() && keepRunning()) {
                 if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
-                    if (!display->Screenshot(o.screenshot, serr)) {
+                    if (!r->display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
-                        exitCode = 1;
+                        r->exitCode = 1;
                     } else {
                         log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
@@ -322,43 +357,30 @@ int RunApp(const std::vector<std::string>& args) {
                 }
                 if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
+                if (FrameObserver()) FrameObserver()(engine);
             }
+            finish();
         } else {
+            FrameLoopHooks loop;
+            loop.now = [r] { return r->display->Now(); };
             // A recorded session steps the game by a fixed frame time and waits for the clock, so
             // its recording plays back headless frame for frame.
-            const bool fixed = !o.record.empty();
-            const double step = 1.0 / o.fps;
-            double last = display->Now();
-            while (!engine.quitRequested() && display->Pump() && keepRunning()) {
-                double now = display->Now();
-                float dt = static_cast<float>(now - last);
-                if (fixed) {
-                    if (now < last + step) std::this_thread::sleep_for(std::chrono::duration<double>(last + step - now));
-                    // Behind the clock (a slow frame): go on from now rather than rush to catch up.
-                    last = std::max(last + step, display->Now() - step);
-                    dt = static_cast<float>(step);
-                } else {
-                    last = now;
-                }
-                engine.RunFrame(dt);
-                display->Present();
-                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
-            }
+            if (!o.record.empty()) loop.fixedStep = 1.0 / o.fps;
+            loop.frame = [r, keepRunning](float dt) {
+                if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
+                r->engine->RunFrame(dt);
+                r->display->Present();
+                if (FrameObserver()) FrameObserver()(*r->engine);
+                return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
+            };
+            loop.finish = finish;
+            loop.background = saveAll;
+            // In the browser this never returns: the page's frames go on with the run kept above.
+            RunFrameLoop(std::move(loop));
         }
-
-        // What must be kept goes first: the report and the modules' stops come after it.
-        saveAll();
-        if (!o.report.empty()) {
-            std::string text = ReportWriter() ? ReportWriter()() : std::string("{}");
-            std::ofstream f(o.report, std::ios::trunc);
-            f << text << "\n";
-            if (!f) {
-                log::Error("cannot write the report to ", o.report);
-                exitCode = exitCode ? exitCode : 1;
-            }
-        }
-        for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Stop(engine, o);
     }
+    const int exitCode = r->exitCode;
+    run.reset();
     log::SetFile("");
     return exitCode;
 }

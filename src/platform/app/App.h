@@ -56,8 +56,9 @@ public:
     // After the engine exists and before the first scene loads. Return false to stop the run (exit 1)
     // after logging why.
     virtual bool Start(Engine& /*engine*/, const AppOptions& /*options*/) { return true; }
-    // The program may be stopped soon: it lost focus, was minimised or hidden, went to the background,
-    // or is leaving (see Lifecycle.h). Save what must be kept; called on the main loop.
+    // The program may be stopped soon: it lost focus, was minimised or hidden, went to the background
+    // (the browser's page was hidden), or is leaving (see Lifecycle.h). Save what must be kept;
+    // called on the main loop.
     virtual void Save(Engine& /*engine*/, const AppOptions& /*options*/) {}
     // At a clean exit, before the engine goes (flush what must be kept).
     virtual void Stop(Engine& /*engine*/, const AppOptions& /*options*/) {}
@@ -89,6 +90,11 @@ void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory);
 
 // The JSON text written by --report at exit (set by the game).
 void SetReportWriter(std::function<std::string()> writer);
+// The report's text now ("{}" when the game set no writer).
+std::string CurrentReportText();
+// Called after every frame of the run, the window's frames once they are shown (benchmarks and
+// tools watch the run through it).
+void SetFrameObserver(std::function<void(Engine&)> observer);
 
 // The options of the running program (defaults in tests).
 const AppOptions& CurrentAppOptions();
