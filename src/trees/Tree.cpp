@@ -38,8 +38,9 @@ void Tree::OnFirstFrame() {
     woodPoolName = "WoodPool_" + EnumName(type) + "Wood";
     HideLeafFx();
     RecordMessege();
-    GrowAniamtion();
 }
+
+void Tree::OnEnable() { GrowAniamtion(); }
 
 void Tree::FrameStep() {
     if (isTimer) isCanCuted = true;
@@ -52,6 +53,7 @@ Collider* Tree::OwnCollider() const { return object().GetComponent<Collider>(); 
 
 void Tree::GrowAniamtion() {
     RigibodyActive(true);
+    tween::Kill(&object());  // a grow-in or shrink of an earlier appearance
     object().SetLocalScale(Vec3(0));
     Ref<Tree> self(this);
     tween::Scale(&object(), Vec3(1), 0.5f).OnComplete([self] {

@@ -46,6 +46,9 @@ public:
     static void Declare(platform::Fields<Tree>& f);
 
     void OnFirstFrame() override;
+    // Every appearance grows in from nothing: the first one, and each time the pool hands the tree
+    // out again. It starts here, as the tree enters the world, so no frame draws it at full size first.
+    void OnEnable() override;
     void FrameStep() override;
     void OnTriggerEnter(platform::Collider& other) override;
     void OnTriggerExit(platform::Collider& other) override;

@@ -137,9 +137,14 @@ TEST_F(TreeTest, TheLastBlowStartsOneDestructionAndTheTreeReturnsRenewedToItsPoo
         EXPECT_LT(glm::length(tree->trunkList[i]->localPosition() - placed[i]), 1e-3f) << i;
     }
 
-    // Handed out again elsewhere it stands at once, full size, with its crown on top.
+    // Handed out again elsewhere it grows in from nothing like a new tree (no frame shows it at full
+    // size first), then stands with its crown on top.
     SceneObject* again = pools->GetGameObject("TreePool_TreeHeight", {6, 0, 6}, Vec3(0), 0);
     EXPECT_EQ(again, &tree->object());
+    EXPECT_EQ(tree->object().localScale(), Vec3(0));
+    engine.RunSeconds(0.24f, 0.02f);
+    EXPECT_GT(tree->object().localScale().x, 0.3f);
+    EXPECT_LT(tree->object().localScale().x, 1.0f);
     engine.RunSeconds(1.0f, 0.02f);
     EXPECT_TRUE(tree->isCanCuted);
     EXPECT_EQ(tree->object().localScale(), Vec3(1));
@@ -147,6 +152,29 @@ TEST_F(TreeTest, TheLastBlowStartsOneDestructionAndTheTreeReturnsRenewedToItsPoo
     EXPECT_NEAR(tree->trunkList[2]->position().y, 0.25f, 0.02f);
     tree->BeCut(1);
     EXPECT_FALSE(tree->leafFx->child(2)->activeSelf() == false);
+}
+
+// A new tree that the pool makes in the middle of a frame (a patch growing back) enters the world
+// at scale 0: the frame's drawing never shows it at full size before its grow-in.
+TEST_F(TreeTest, ANewTreeFromThePoolEntersTheWorldAtNothing) {
+    struct Maker : Behaviour {
+        ObjectPoolManager* pools = nullptr;
+        SceneObject* made = nullptr;
+        Vec3 scaleWhenMade{-1};
+        void FrameStep() override {
+            if (made) return;
+            made = pools->GetGameObject("TreePool_TreeMid", {4, 0, 4}, Vec3(0), 0);
+            if (made) scaleWhenMade = made->localScale();
+        }
+    };
+    auto* maker = NewObject("Maker")->AddComponent<Maker>();
+    maker->pools = pools;
+    engine.RunFrame(0.02f);
+    ASSERT_TRUE(maker->made);
+    EXPECT_EQ(maker->scaleWhenMade, Vec3(0));
+    EXPECT_LT(maker->made->localScale().x, 0.2f) << "as it is drawn in its first frame";
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_EQ(maker->made->localScale(), Vec3(1));
 }
 
 TEST_F(TreeTest, SectionsAboveARemovedOneDropStraightDown) {
