@@ -225,7 +225,23 @@ void PlayerControl::OnTriggerEnter(Collider& other) { OnTriggerStay(other); }
 
 void PlayerControl::OnTriggerStay(Collider& other) {
     if (isOver || isStopOperate || !other.object().CompareTag("Wood")) return;
-    if (Wood* w = other.object().GetComponent<Wood>()) w->PickedUp(woodFlyPos.get());
+    Wood* w = other.object().GetComponent<Wood>();
+    if (!w) return;
+    // Once the wood he has and the wood flying to him make the level's need, a piece he touches
+    // stays where it lies (taken, it would fly to him and vanish); the display shows he is full.
+    if (woodCount + PiecesFlyingToHim() >= needWood) {
+        if (w->m_bIsActive && !w->m_bIsPickedUp) ShowNeedWoodCanvas();
+        return;
+    }
+    const bool flying = w->m_bIsPickedUp;
+    w->PickedUp(woodFlyPos.get());
+    if (!flying && w->m_bIsPickedUp) flyingToHim_.emplace_back(w);
+}
+
+int PlayerControl::PiecesFlyingToHim() {
+    // A piece has arrived (or gone) once it is no longer picked up.
+    std::erase_if(flyingToHim_, [](const Ref<Wood>& r) { return !r || !r->m_bIsPickedUp; });
+    return static_cast<int>(flyingToHim_.size());
 }
 
 void PlayerControl::InitValue(int needwood) { needWood = needwood; }

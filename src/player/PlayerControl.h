@@ -21,6 +21,7 @@
 
 class PlayerAnimationEvent;
 class Tree;
+class Wood;
 
 class PlayerControl : public platform::Behaviour {
 public:
@@ -119,6 +120,9 @@ private:
     void Turn(platform::Vec2 d);
     void RenewRotate();
     void ShowNeedWoodCanvas();
+    // Picked-up pieces still on their way to him.
+    int PiecesFlyingToHim();
+    std::vector<platform::Ref<Wood>> flyingToHim_;
     void HideNeedWoodCanvas();
     void ShowWoodCount(int count);
     void ShowReuslt();

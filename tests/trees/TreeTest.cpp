@@ -352,6 +352,28 @@ TEST_F(TreeTest, APieceArmsThreeTenthsAfterItsFirstContactAndFliesToTheLumberjac
     EXPECT_TRUE(w->m_bIsActive);
 }
 
+// The level needs two more pieces and three lie at his feet: two fly to him, the third stays on
+// the ground for later (taken, it would fly to him and vanish), however long he stands on it.
+TEST_F(TreeTest, WoodBeyondTheNeedStaysWhereItLies) {
+    pc->InitValue(2);
+    std::vector<Wood*> pieces;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* piece = pools->GetGameObject("WoodPool_TreeHeightWood", {0.3f * static_cast<float>(i), 0.2f, 0}, Vec3(0), 0);
+        pieces.push_back(piece->GetComponent<Wood>());
+        pieces.back()->SetEnabled(true);
+    }
+    engine.RunSeconds(0.4f, 0.02f);  // they touch the ground and arm
+    pc->object().SetPosition({0.3f, 0, -0.5f});
+    engine.RunSeconds(1.5f, 0.02f);
+    EXPECT_EQ(pc->woodCount, 2);
+    int lying = 0;
+    for (Wood* w : pieces)
+        if (w->object().activeSelf() && !w->m_bIsPickedUp) ++lying;
+    EXPECT_EQ(lying, 1) << "one piece stays on the ground";
+    EXPECT_EQ(pc->needWoodText->text, "2/2");
+    EXPECT_TRUE(pc->needWoodCanvas->activeSelf()) << "standing on wood he cannot take shows he is full";
+}
+
 TEST_F(TreeTest, APieceThatNeverTouchesAnythingNeverArms) {
     SceneObject* piece = pools->GetGameObject("WoodPool_TreeMidWood", {10, 5, 10}, Vec3(0), 0);
     Wood* w = piece->GetComponent<Wood>();
