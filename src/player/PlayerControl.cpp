@@ -209,6 +209,15 @@ void PlayerControl::FrameStep() {
             pickCount = 0;
         }
     }
+    if (handOverCount_ > 0) {
+        // Not held by a climb: the ladder's last piece starts one, and its count belongs to the hand-in.
+        handOverTimer_ += Time::delta();
+        if (handOverTimer_ > kHandOverCountSeconds) {
+            ShowWoodCount(-handOverCount_);
+            handOverCount_ = 0;
+            handOverTimer_ = 0;
+        }
+    }
     if (isShowNeedWoodCanvas) {
         showTimer += Time::delta();
         if (showTimer > showDuration) {
@@ -283,7 +292,9 @@ bool PlayerControl::ReduceWood(SceneObject* target) {
     else
         piece->SetActive(false);
     if (animationEvent && animationEvent->IsCanAtk && !isStopOperate && m_animator) m_animator->SetTrigger("Atk");
-    ShowWoodCount(-1);
+    // The ship takes a piece every 0.06 s: a "-1" for each would stand in an unreadable column.
+    // The pieces of one stretch of the hand-in show as one count (the frame step).
+    handOverCount_ += 1;
     return true;
 }
 
