@@ -8,8 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
@@ -427,21 +425,8 @@ Vec3 PlayerControl::BodyCentre() const {
     // The middle of the box around the drawn parts of his model, wherever the clip has put them.
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     bool any = false;
-    if (modle) {
-        for (MeshRenderer* r : modle->GetComponentsInChildren<MeshRenderer>()) {
-            MeshFilter* f = r->filter();
-            std::shared_ptr<Mesh> mesh = f ? f->mesh() : nullptr;
-            if (!mesh) continue;
-            Vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
-            for (int i = 0; i < 8; ++i) {
-                Vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
-                Vec3 w = r->object().TransformPoint(corner);
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-                any = true;
-            }
-        }
-    }
+    if (modle)
+        for (MeshRenderer* r : modle->GetComponentsInChildren<MeshRenderer>()) any = r->AddWorldBounds(lo, hi) || any;
     return any ? (lo + hi) * 0.5f : object().position();
 }
 

@@ -207,6 +207,21 @@ TEST_F(TreeTest, TheCrownTurnsSeeThroughOnlyForTheAxeReach) {
     EXPECT_EQ(mr->sharedMaterial, normal);
 }
 
+// Standing behind a tree, seen from the camera, the lumberjack would be hidden whole by its crown:
+// the crown turns see-through while it is in the way, and back once he has walked out from behind.
+TEST_F(TreeTest, ACrownBetweenTheCameraAndTheLumberjackTurnsSeeThrough) {
+    pc->object().SetPosition({6.4f, 0, 1});
+    // On the line from the camera to his chest, at the crown's height: 0.9 m behind him as seen
+    // from above (out of his reach and his body).
+    Tree* tree = Grown({6.4f, 0, 0.1f});
+    MeshRenderer* mr = tree->leaf->GetComponent<MeshRenderer>();
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(mr->sharedMaterial, tree->translucent) << "the crown hides him";
+    pc->object().SetPosition({9.4f, 0, 1});
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(mr->sharedMaterial, tree->leafstart);
+}
+
 // ---------------------------------------------------------------- spawner
 
 class SpawnerTest : public TreeTest {
