@@ -96,8 +96,9 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     for (const Vec3& v : g.vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return fail("walkable geometry has a vertex that is not a finite number");
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0)
-        return fail("navigation settings must have cell sizes and agent height above 0");
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0 ||
+        !(s.edgeMargin >= 0) || s.edgeMargin > 100)
+        return fail("navigation settings must have cell sizes and agent height above 0 and an edge margin of 0 to 100 m");
 
     std::vector<float> verts(static_cast<size_t>(nv) * 3);
     for (int i = 0; i < nv; ++i) {
@@ -147,6 +148,11 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     p.chf = rcAllocCompactHeightfield();
     if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
         return fail("the compact heightfield could not be built");
+    // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
+    if (s.edgeMargin > 0) {
+        const int edgeCells = static_cast<int>(std::ceil(s.edgeMargin / cfg.cs));
+        if (!rcErodeWalkableArea(&ctx, edgeCells, *p.chf)) return fail("eroding the edges of the ground failed");
+    }
     // Obstacles are cut out before the erosion, so agents keep their radius from them too.
     for (const NavVolume& o : g.obstacles) {
         if (o.outline.size() < 3) continue;
