@@ -55,7 +55,8 @@ void FieldOfView::FindVisibleTargets() {
     visibleTargets.clear();
     const Vec3 origin = object().position();
     const Vec3 forward = object().forward();
-    for (Collider* c : Physics::OverlapSphere(origin, viewRadius, targetMask.mask)) {
+    Physics::OverlapSphere(origin, viewRadius, near_, targetMask.mask);
+    for (Collider* c : near_) {
         SceneObject& target = c->object();
         const Vec3 to = target.position() - origin;
         const Vec3 dir = math::Normalized(to);
@@ -116,7 +117,8 @@ void FieldOfView::DrawFieldOfView() {
     const float stepAngle = stepCount > 0 ? viewAngle / static_cast<float>(stepCount) : 0.0f;
     const float yaw = WorldYaw();
 
-    std::vector<Vec3> points;
+    std::vector<Vec3>& points = points_;
+    points.clear();
     ViewCastInfo previous;
     for (int i = 0; i <= stepCount; ++i) {
         const float angle = yaw - viewAngle / 2 + stepAngle * static_cast<float>(i);
@@ -133,10 +135,10 @@ void FieldOfView::DrawFieldOfView() {
         previous = cast;
     }
 
-    std::vector<Vec3> vertices;
-    std::vector<Vec2> uvs;  // v: the share of the reach from the origin, for a fill that fades outwards
-    vertices.reserve(points.size() + 1);
-    uvs.reserve(points.size() + 1);
+    std::vector<Vec3>& vertices = vertices_;
+    std::vector<Vec2>& uvs = uvs_;  // v: the share of the reach from the origin, for a fill that fades outwards
+    vertices.clear();
+    uvs.clear();
     vertices.emplace_back(0);
     uvs.emplace_back(0.5f, 0.0f);
     const Vec3 origin = object().position();
@@ -144,16 +146,14 @@ void FieldOfView::DrawFieldOfView() {
         vertices.push_back(object().InverseTransformPoint(p));
         uvs.emplace_back(0.5f, viewRadius > 0 ? std::min(glm::length(p - origin) / viewRadius, 1.0f) : 1.0f);
     }
-    std::vector<uint32_t> triangles;
+    std::vector<uint32_t>& triangles = triangles_;
+    triangles.clear();
     for (uint32_t k = 1; k + 1 < vertices.size(); ++k) {
         triangles.push_back(0);
         triangles.push_back(k);
         triangles.push_back(k + 1);
     }
 
-    viewMesh->Clear();
-    viewMesh->SetVertices(std::move(vertices));
-    viewMesh->SetUVs(std::move(uvs));
-    viewMesh->SetTriangles(std::move(triangles));
+    viewMesh->Assign(vertices, uvs, triangles);
     viewMesh->RecalculateNormals();
 }

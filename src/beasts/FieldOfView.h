@@ -72,4 +72,9 @@ private:
 
     platform::RoutineHandle search_;
     bool warnedSteps_ = false;
+    // Kept for their storage: the cone is drawn anew every frame.
+    std::vector<platform::Vec3> points_, vertices_;
+    std::vector<platform::Vec2> uvs_;
+    std::vector<uint32_t> triangles_;
+    std::vector<platform::Collider*> near_;
 };

@@ -1,22 +1,25 @@
 #include "flow/AutoPlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "beasts/BeastBase.h"
+#include "beasts/TrapNet.h"
 #include "flow/GameManager.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 #include "trees/Tree.h"
 #include "trees/Wood.h"
-#include "beasts/BeastBase.h"
-#include "beasts/FieldOfView.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;
@@ -25,12 +28,24 @@ namespace {
 
 bool g_enabled = false;
 
-// Within this height of the lumberjack a tree or a piece counts as on his ground (not up a hill).
+// Planning figures: his speed along a way (a little under the 5 m/s of a full push, for the turns),
+// the seconds one blow of the axe takes, and the hand-in paces of the ship and the ladder.
+constexpr float kSpeed = 4.5f;
+constexpr float kBlowSeconds = 0.6f;
+constexpr float kShipPace = 0.06f;
+constexpr float kLadderPace = 0.22f;
+// He chops standing this near a trunk (his axe reaches about 1.4 m ahead).
+constexpr float kChopDistance = 1.0f;
+// Within this height a tree or a piece is on his own ground (not up or down a cliff).
 constexpr float kSameGround = 1.0f;
-// He chops from this far from a trunk: his axe reaches about 1.4 m ahead.
-constexpr float kChopDistance = 1.1f;
-// Loose pieces this near are worth a detour before the next tree.
-constexpr float kPickUpRange = 8.0f;
+// Decisions are taken again this often, and at once when a task is done or gone.
+constexpr float kDecideEvery = 0.2f;
+// How long a spot must stay out of every cone to wait in it.
+constexpr float kWaitSafe = 3.0f;
+// A net trap a patrol walks this near is worth stepping on.
+constexpr float kPatrolOverTrap = 0.9f;
+// He leads a hunting beast this far past a net.
+constexpr float kLureBeyond = 2.4f;
 
 class AutoPlayModule : public AppModule {
 public:
@@ -41,28 +56,46 @@ public:
     }
 };
 
-float FlatDistance(Vec3 a, Vec3 b) { return math::DistanceXZ(a, b); }
+Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
+float FlatLength(Vec3 v) { return glm::length(Flat(v)); }
 
-// A push away from the beasts near the lumberjack, strongest in front of them (where they look)
-// and from those already chasing him; zero when none is near.
-Vec2 AwayFromBeasts(Vec3 pos) {
-    Vec2 away(0);
-    for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
-        if (beast->isInTrap || beast->isOver) continue;
-        SceneObject& b = beast->object();
-        FieldOfView* eyes = b.GetComponentInChildren<FieldOfView>();
-        float reach = (eyes ? eyes->viewRadius : 5.0f) + 1.5f;
-        float half = (eyes ? eyes->viewAngle * 0.5f : 45.0f) + 20.0f;
-        Vec3 v = pos - b.position();
-        Vec2 flat(v.x, v.z);
-        float d = glm::length(flat);
-        if (d >= reach || d < 1e-4f) continue;
-        Vec3 look = b.forward();
-        bool inFront = math::Angle(Vec3(look.x, 0, look.z), Vec3(v.x, 0, v.z)) < half;
-        float weight = (reach - d) / reach * (beast->isFind || beast->isSense ? 3.0f : inFront ? 2.0f : 0.0f);
-        away += flat / d * weight;
-    }
-    return away;
+// The point of a box trigger nearest to p, kept `inset` metres inside it, at p's height.
+Vec3 IntoBox(const ColliderGeometry& g, Vec3 p, float inset) {
+    Quat inv = glm::inverse(g.rotation);
+    Vec3 local = inv * (p - g.center);
+    Vec3 h = glm::max(g.halfExtents - Vec3(inset), Vec3(0.05f));
+    local.x = std::clamp(local.x, -h.x, h.x);
+    local.z = std::clamp(local.z, -h.z, h.z);
+    Vec3 w = g.center + g.rotation * local;
+    return {w.x, p.y, w.z};
+}
+
+bool InBox(const ColliderGeometry& g, Vec3 p, float inset) {
+    Vec3 local = glm::inverse(g.rotation) * (p - g.center);
+    return std::abs(local.x) <= g.halfExtents.x - inset && std::abs(local.z) <= g.halfExtents.z - inset;
+}
+
+const ColliderGeometry* TriggerOf(SceneObject& o, ColliderGeometry& out) {
+    for (Collider* c : o.GetComponents<Collider>())
+        if (c->isTrigger() && c->kind() == ShapeKind::Box) {
+            out = c->worldGeometry();
+            return &out;
+        }
+    return nullptr;
+}
+
+// A trap that holds a beast or is still growing back catches nothing.
+bool TrapReady(TrapNet& t) {
+    SphereCollider* s = t.sphere.get();
+    return t.object().activeInHierarchy() && s && s->enabled() && t.object().localScale().x > 0.99f &&
+           !(t.captureNetwork && t.captureNetwork->activeSelf());
+}
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
 }
 
 }  // namespace
@@ -70,10 +103,46 @@ Vec2 AwayFromBeasts(Vec3 pos) {
 AXE_ENGINE_SYSTEM(AutoPlay, -150, AutoPlay);
 AXE_APP_MODULE(AutoPlay, 20, AutoPlayModule);
 
+struct AutoPlay::Reading {
+    double now = 0;
+    PlayerControl* player = nullptr;
+    Vec3 me{0};
+    int carried = 0;
+    int collected = 0;
+    int need = 0;
+    TargetShip* ship = nullptr;
+    Ladder* ladder = nullptr;
+    int shipLeft = 0;
+    int ladderLeft = 0;
+    // The ladder waits for its wood and he is below it.
+    bool ladderFirst = false;
+    std::vector<Tree*> trees;           // standing, on his ground
+    std::vector<SceneObject*> pieces;   // loose wood on his ground
+    std::vector<TrapNet*> traps;
+};
+
+const char* AutoPlay::TaskName(Task t) {
+    switch (t) {
+        case Task::Stand: return "stand";
+        case Task::Chop: return "chop";
+        case Task::Pick: return "pick up";
+        case Task::Ladder: return "build the ladder";
+        case Task::Ship: return "build the ship";
+        case Task::Arm: return "step on a net";
+        case Task::Lure: return "lure over a net";
+        case Task::Hide: return "wait out of sight";
+        case Task::Flee: return "run";
+        case Task::Drop: return "step off the plateau";
+    }
+    return "?";
+}
+
 AutoPlay::AutoPlay(Engine&) {}
 
 void AutoPlay::SetEnabled(bool on) { g_enabled = on; }
 bool AutoPlay::enabled() { return g_enabled; }
+
+// ---------------------------------------------------------------- the finger
 
 void AutoPlay::Tap(Vec2 p) {
     Release();
@@ -89,6 +158,18 @@ void AutoPlay::Release() {
     stuckTime_ = 0;
 }
 
+void AutoPlay::Push(Vec2 dir) {
+    if (finger_ == Finger::Up) {
+        Input::FeedFingerDown(0, centre_);
+        fingerAt_ = centre_;
+        finger_ = Finger::Down;
+        return;
+    }
+    // Screen right is world +x and screen up is world +z.
+    fingerAt_ = centre_ + dir * kPushPixels;
+    Input::FeedFingerMove(0, fingerAt_);
+}
+
 void AutoPlay::BeginFrame(float dt) {
     if (!g_enabled || !World::HasCurrent()) return;
     if (pendingReleaseFrames_ > 0 && --pendingReleaseFrames_ == 0) Input::FeedFingerUp(0, fingerAt_);
@@ -100,6 +181,7 @@ void AutoPlay::BeginFrame(float dt) {
     // The result screen: its next or retry button.
     if (gm->resultUI && gm->resultUI->shown >= 0) {
         Release();
+        plan_ = Plan{};
         if (Time::realTime() < nextTapTime_) return;
         SceneObject* screen = &gm->resultUI->object();
         SceneObject* button = screen->FindChild(gm->resultUI->shown == 1 ? "Success/Next" : "Fail/Retry");
@@ -118,112 +200,456 @@ void AutoPlay::BeginFrame(float dt) {
 
     SceneObject* root = FindWithTag("Player");
     PlayerControl* player = root ? root->GetComponent<PlayerControl>() : nullptr;
-    if (!player || player->isOver) {
+    // Dead, rowing away or climbing: nothing to steer.
+    if (!player || player->isOver || player->isStopOperate) {
         Release();
         return;
     }
-    Steer(root->position(), ChooseGoal(*player), dt);
+    Play(*player, dt);
 }
 
-std::optional<Vec3> AutoPlay::ChooseGoal(PlayerControl& player) {
+// ---------------------------------------------------------------- reading the level
+
+void AutoPlay::Play(PlayerControl& player, float dt) {
     World& w = World::Current();
-    Vec3 pos = player.object().position();
-    int carried = static_cast<int>(player.woodList.size());
-    bool allCollected = player.woodCount >= player.needWood;
-
-    // Standing still while something else moves him (the climb) or while a target takes his wood.
-    auto arriveAt = [&](Vec3 goal, float within) -> std::optional<Vec3> {
-        if (FlatDistance(pos, goal) <= within) return std::nullopt;
-        return goal;
-    };
-
-    // The nearest tree on his own ground that can still be felled.
-    Tree* tree = nullptr;
-    float treeDist = std::numeric_limits<float>::max();
+    Reading r;
+    r.now = Time::time();
+    r.player = &player;
+    r.me = player.object().position();
+    r.carried = static_cast<int>(
+        std::count_if(player.woodList.begin(), player.woodList.end(), [](const Ref<SceneObject>& p) { return bool(p); }));
+    r.collected = player.woodCount;
+    r.need = player.needWood;
+    r.ship = w.FindComponent<TargetShip>();
+    r.ladder = w.FindComponent<Ladder>();
+    if (r.ship) r.shipLeft = r.ship->isOver ? 0 : std::max(0, r.ship->needWood - r.ship->currentWood);
+    if (r.ladder) {
+        r.ladderLeft = r.ladder->isOver ? 0 : std::max(0, r.ladder->needWood - r.ladder->currentWood);
+        SceneObject* foot = r.ladder->climbPos.get();
+        r.ladderFirst = r.ladderLeft > 0 && foot && std::abs(foot->position().y - r.me.y) < kSameGround;
+    }
     for (SceneObject* o : w.FindAllWithTag("Tree")) {
         Tree* t = o->GetComponent<Tree>();
-        if (!t || t->trunkCount <= 0 || t->isDestroying()) continue;
-        if (std::abs(o->position().y - pos.y) > kSameGround) continue;
-        float d = FlatDistance(pos, o->position());
-        if (d < treeDist) {
-            treeDist = d;
-            tree = t;
+        if (!t || !o->activeInHierarchy() || t->trunkCount <= 0 || t->isDestroying()) continue;
+        if (std::abs(o->position().y - r.me.y) > kSameGround) continue;
+        r.trees.push_back(t);
+    }
+    for (SceneObject* o : w.FindAllWithTag("Wood")) {
+        Wood* wood = o->GetComponent<Wood>();
+        if (!wood || !o->activeInHierarchy() || wood->m_bIsPickedUp || wood->m_bIsPickedDown) continue;
+        if (std::abs(o->position().y - r.me.y) > kSameGround) continue;
+        r.pieces.push_back(o);
+    }
+    for (TrapNet* t : w.FindAllComponents<TrapNet>())
+        if (t->object().activeInHierarchy()) r.traps.push_back(t);
+
+    watch_.Update(r.now);
+    map_.Update(r.now);
+
+    bool due = r.now - decidedAt_ >= kDecideEvery || !StillValid(r, plan_) ||
+               (plan_.task != Task::Stand && plan_.task != Task::Chop && plan_.task != Task::Ship &&
+                plan_.task != Task::Ladder && Arrived(r, plan_));
+    if (due && r.now >= droppingUntil_) {
+        plan_ = Decide(r);
+        decidedAt_ = r.now;
+        std::string line = std::string(TaskName(plan_.task)) + (plan_.object ? " " + plan_.object->name() : std::string());
+        if (line != lastLogged_) {
+            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
+            lastLogged_ = line;
         }
     }
+    Steer(r, dt);
+}
 
-    Ladder* ladder = w.FindComponent<Ladder>();
-    if (ladder && !ladder->isOver && carried > 0 &&
-        (carried >= ladder->needWood - ladder->currentWood || allCollected || !tree) && ladder->climbPos &&
-        std::abs(ladder->climbPos->position().y - pos.y) < kSameGround)
-        return arriveAt(ladder->climbPos->position(), 0.4f);
+// ---------------------------------------------------------------- deciding
 
-    TargetShip* ship = w.FindComponent<TargetShip>();
-    if (ship && !ship->isOver && carried > 0 && (allCollected || !tree)) return arriveAt(ship->object().position(), 0.6f);
-
-    if (!allCollected) {
-        // Loose pieces first: they arm on the ground and wait to be walked over.
-        Vec3 best{0};
-        float bestDist = kPickUpRange;
-        bool found = false;
-        for (SceneObject* o : w.FindAllWithTag("Wood")) {
-            Wood* wood = o->GetComponent<Wood>();
-            if (!wood || !wood->m_bIsActive || wood->m_bIsPickedUp || wood->m_bIsPickedDown) continue;
-            if (std::abs(o->position().y - pos.y) > kSameGround) continue;
-            float d = FlatDistance(pos, o->position());
-            if (d < bestDist) {
-                bestDist = d;
-                best = o->position();
-                found = true;
-            }
-        }
-        if (found) return best;
-        if (tree) return arriveAt(tree->object().position(), kChopDistance);
+AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
+    if (!watch_.Hunters().empty()) {
+        if (auto p = Escape(r)) return *p;
     }
+
+    std::optional<Plan> best;
+    auto consider = [&](std::optional<Plan> p) {
+        if (p && (!best || p->score > best->score)) best = p;
+    };
+
+    if (r.ladderFirst) {
+        if (r.carried >= r.ladderLeft) consider(Deliver(r, true));
+        if (!best) consider(Gather(r));
+    } else if (r.me.y > kSameGround) {
+        // Up on a plateau: its trees while wood is wanted, then down towards the ship.
+        if (r.collected < r.need && !r.trees.empty()) consider(Gather(r));
+        if (!best) consider(Gather(r));
+        if (!best || r.collected >= r.need) consider(DropOff(r));
+    } else {
+        bool stackFills = r.carried > 0 && (r.carried >= r.shipLeft || r.collected >= r.need);
+        std::optional<Plan> gather = r.collected < r.need ? Gather(r) : std::nullopt;
+        std::optional<Plan> ship = r.carried > 0 ? Deliver(r, false) : std::nullopt;
+        if (stackFills || !gather) {
+            consider(ship);
+        } else if (ship) {
+            // The stack is worth the walk when the way round by the ship costs little against it.
+            float there = Eta(*ship);
+            float detour = there + FlatLength(gather->goal - ship->goal) / kSpeed - Eta(*gather);
+            if (detour <= 0.35f * static_cast<float>(r.carried)) consider(ship);
+        }
+        if (!best) consider(gather);
+        consider(ArmTrap(r));
+    }
+    if (best) return *best;
+    // Nothing to do safely now: wait where no cone reaches.
+    if (auto hide = Hide(r, kWaitSafe)) return *hide;
+    Plan stand;
+    stand.goal = r.me;
+    return stand;
+}
+
+bool AutoPlay::Route(const Reading& r, Plan& p, float reachTolerance) {
+    auto way = map_.Find(r.me, p.goal);
+    if (!way) {
+        // Off the map (a plateau's edge, a trigger in the water): walk straight if it is near.
+        if (FlatLength(p.goal - r.me) > 3.0f) return false;
+        p.way = AutoMap::Way{{r.me, p.goal}, FlatLength(p.goal - r.me), false};
+        return true;
+    }
+    if (way->partial && FlatLength(way->corners.back() - p.goal) > reachTolerance) return false;
+    p.way = std::move(*way);
+    return true;
+}
+
+float AutoPlay::Eta(const Plan& p) const { return p.way.length / kSpeed; }
+
+float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
+    float walk = Eta(p);
+    const AutoMap::Way& way = p.way;
+    Vec3 end = way.corners.empty() ? p.goal : way.corners.back();
+    return watch_.FirstDanger(
+        [&](float t) { return way.corners.empty() ? end : (t >= walk ? end : way.At(t * kSpeed)); },
+        walk + p.work + extraStand);
+}
+
+std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
+    std::vector<Plan> options;
+    // Loose pieces, nearest first.
+    std::vector<SceneObject*> pieces = r.pieces;
+    std::sort(pieces.begin(), pieces.end(), [&](SceneObject* a, SceneObject* b) {
+        return FlatLength(a->position() - r.me) < FlatLength(b->position() - r.me);
+    });
+    if (pieces.size() > 8) pieces.resize(8);
+    for (SceneObject* o : pieces) {
+        Plan p;
+        p.task = Task::Pick;
+        p.object = o;
+        p.goal = o->position();
+        p.within = 0.45f;
+        if (!Route(r, p, 1.0f)) continue;
+        int near = 0;
+        for (SceneObject* q : r.pieces)
+            if (FlatLength(q->position() - p.goal) < 1.2f) ++near;
+        p.score = static_cast<float>(near) / (Eta(p) + 1.0f);
+        options.push_back(std::move(p));
+    }
+    // Trees, nearest first.
+    std::vector<Tree*> trees = r.trees;
+    std::sort(trees.begin(), trees.end(), [&](Tree* a, Tree* b) {
+        return FlatLength(a->object().position() - r.me) < FlatLength(b->object().position() - r.me);
+    });
+    if (trees.size() > 10) trees.resize(10);
+    for (Tree* t : trees) {
+        Plan p;
+        p.task = Task::Chop;
+        p.object = &t->object();
+        Vec3 trunk = t->object().position();
+        Vec3 from = r.me - trunk;
+        from.y = 0;
+        Vec3 dir = FlatLength(from) > 1e-3f ? from / FlatLength(from) : Vec3(0, 0, -1);
+        p.goal = trunk + dir * kChopDistance;
+        p.goal.y = r.me.y;
+        p.within = 0.25f;
+        p.work = static_cast<float>(t->trunkCount) * kBlowSeconds + 0.4f;
+        if (!Route(r, p, 0.9f)) continue;
+        p.score = 2.0f * static_cast<float>(t->trunkCount) / (Eta(p) + p.work + 1.5f);
+        options.push_back(std::move(p));
+    }
+    // Keep to the task under way unless another is much better.
+    for (Plan& p : options)
+        if (p.object && p.object == plan_.object) p.score *= 1.3f;
+    std::sort(options.begin(), options.end(), [](const Plan& a, const Plan& b) { return a.score > b.score; });
+    for (Plan& p : options)
+        if (Danger(r, p, 1.0f) > Eta(p) + p.work + 1.0f) return std::move(p);
     return std::nullopt;
 }
 
-void AutoPlay::Steer(const Vec3& from, std::optional<Vec3> goal, float dt) {
-    // Beasts bend the way: their view cones and their jaws are to be kept clear of; a beast coming
-    // close even calls off the chopping.
-    Vec2 away = AwayFromBeasts(from);
-    if (!goal && glm::length(away) > 0.5f) goal = from + Vec3(away.x, 0, away.y);
-    if (!goal) {
+std::optional<AutoPlay::Plan> AutoPlay::Deliver(const Reading& r, bool ladder) {
+    SceneObject* target = ladder ? (r.ladder ? &r.ladder->object() : nullptr) : (r.ship ? &r.ship->object() : nullptr);
+    if (!target) return std::nullopt;
+    ColliderGeometry g;
+    if (!TriggerOf(*target, g)) return std::nullopt;
+    Plan p;
+    p.task = ladder ? Task::Ladder : Task::Ship;
+    p.object = target;
+    p.goal = IntoBox(g, r.me, 0.55f);
+    p.within = 0.2f;
+    int pieces = std::min(r.carried, ladder ? r.ladderLeft : r.shipLeft);
+    p.work = static_cast<float>(pieces) * (ladder ? kLadderPace : kShipPace) + 0.6f;
+    if (!Route(r, p, 1.0f)) return std::nullopt;
+    p.score = 1000.0f / (Eta(p) + 1.0f);
+    // After the last piece of the ship he rows away: nothing to keep safe past the hand-in.
+    float after = ladder ? 1.0f : 0.0f;
+    if (Danger(r, p, after) <= Eta(p) + p.work + after) return std::nullopt;
+    return p;
+}
+
+std::optional<AutoPlay::Plan> AutoPlay::ArmTrap(const Reading& r) {
+    std::optional<Plan> best;
+    for (TrapNet* t : r.traps) {
+        if (t->isStartTrap || !TrapReady(*t)) continue;
+        Vec3 at = t->object().position();
+        if (std::abs(at.y - r.me.y) > kSameGround) continue;
+        // Only a net a patrol walks over catches a beast by itself.
+        bool onPatrol = false;
+        for (const AutoWatch::Beast& b : watch_.beasts()) {
+            if (b.mode != AutoWatch::Mode::Patrol || b.patrol.size() < 2) continue;
+            for (size_t i = 0; i < b.patrol.size() && !onPatrol; ++i) {
+                Vec3 a = b.patrol[i], c = b.patrol[(i + 1) % b.patrol.size()];
+                onPatrol = SegmentDistance(Flat(at), Flat(a), Flat(c)) < kPatrolOverTrap;
+            }
+        }
+        if (!onPatrol) continue;
+        Plan p;
+        p.task = Task::Arm;
+        p.object = &t->object();
+        p.goal = at;
+        p.within = 0.35f;
+        if (!Route(r, p, 0.8f)) continue;
+        if (Eta(p) > 6.0f) continue;
+        p.score = 3.0f / (Eta(p) + 1.0f);
+        if (Danger(r, p, 1.5f) <= Eta(p) + 1.5f) continue;
+        if (!best || p.score > best->score) best = std::move(p);
+    }
+    return best;
+}
+
+std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
+    std::vector<const AutoWatch::Beast*> hunters = watch_.Hunters();
+    const AutoWatch::Beast* near = nullptr;
+    for (const AutoWatch::Beast* h : hunters)
+        if (!near || FlatLength(h->position - r.me) < FlatLength(near->position - r.me)) near = h;
+    if (!near) return std::nullopt;
+    float gap = FlatLength(near->position - r.me);
+
+    // 1. Lead it over a net: stand past the net, on the line from the beast through it.
+    std::optional<Plan> lure;
+    for (TrapNet* t : r.traps) {
+        if (!TrapReady(*t)) continue;
+        Vec3 at = t->object().position();
+        if (std::abs(at.y - r.me.y) > kSameGround) continue;
+        Vec3 line = at - near->position;
+        line.y = 0;
+        float len = FlatLength(line);
+        if (len < 0.5f) continue;
+        Vec3 beyond = at + line / len * kLureBeyond;
+        beyond.y = r.me.y;
+        auto spot = map_.Nearest(beyond, 1.0f);
+        if (!spot || FlatLength(*spot - beyond) > 0.6f) continue;
+        Plan p;
+        p.task = Task::Lure;
+        p.object = &t->object();
+        // An unarmed net is armed first by stepping on it.
+        p.goal = t->isStartTrap ? *spot : at;
+        p.within = t->isStartTrap ? 0.4f : 0.3f;
+        p.work = 0.5f;
+        if (!Route(r, p, 0.8f)) continue;
+        // The beast must not cut him off: he gets there first, with room to spare.
+        float mine = Eta(p);
+        float its = FlatLength(at - near->position) / 2.0f;
+        if (!t->isStartTrap && mine > its - 0.8f) continue;
+        if (Danger(r, p) <= mine + 0.3f) continue;
+        p.score = 100.0f / (mine + 1.0f);
+        if (!lure || p.score > lure->score) lure = std::move(p);
+    }
+    if (lure) return lure;
+
+    // 2. The stack completes the ship: hand it in and row away.
+    if (r.carried > 0 && r.carried >= r.shipLeft && r.me.y < kSameGround)
+        if (auto ship = Deliver(r, false)) return ship;
+
+    // 3. Keep away from it: the spot the beast reaches last.
+    std::optional<Plan> best;
+    float bestDanger = -1;
+    for (float radius : {2.5f, 4.0f, 6.0f}) {
+        for (int k = 0; k < 16; ++k) {
+            float a = static_cast<float>(k) * math::kPi / 8.0f;
+            Vec3 spot = r.me + Vec3(std::cos(a), 0, std::sin(a)) * radius;
+            auto on = map_.Nearest(spot, 1.0f);
+            if (!on) continue;
+            Plan p;
+            p.task = Task::Flee;
+            p.goal = *on;
+            p.within = 0.4f;
+            p.work = 2.0f;
+            if (!Route(r, p, 0.5f)) continue;
+            float danger = Danger(r, p);
+            float score = std::min(danger, Eta(p) + p.work) * 10.0f + FlatLength(p.goal - near->position) - Eta(p);
+            if (score > bestDanger) {
+                bestDanger = score;
+                best = std::move(p);
+            }
+        }
+    }
+    (void)gap;
+    return best;
+}
+
+std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
+    std::optional<Plan> best;
+    float bestKey = -std::numeric_limits<float>::infinity();
+    auto tryAt = [&](Vec3 spot) {
+        auto on = map_.Nearest(spot, 1.0f);
+        Plan p;
+        p.task = Task::Hide;
+        p.goal = on ? *on : r.me;
+        p.within = 0.3f;
+        p.work = forSeconds;
+        if (!Route(r, p, 0.5f)) return;
+        float danger = Danger(r, p);
+        bool safe = danger > Eta(p) + forSeconds;
+        // Safe spots near at hand first; failing that, the one found last by the cones.
+        float key = safe ? 1000.0f - Eta(p) : std::min(danger, Eta(p) + forSeconds) - Eta(p) * 0.2f;
+        if (key > bestKey) {
+            bestKey = key;
+            best = std::move(p);
+        }
+    };
+    tryAt(r.me);
+    for (float radius : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f})
+        for (int k = 0; k < 16; ++k) {
+            float a = static_cast<float>(k) * math::kPi / 8.0f;
+            tryAt(r.me + Vec3(std::cos(a), 0, std::sin(a)) * radius);
+        }
+    return best;
+}
+
+std::optional<AutoPlay::Plan> AutoPlay::DropOff(const Reading& r) {
+    if (!r.ship) return std::nullopt;
+    Vec3 ship = r.ship->object().position();
+    auto edge = map_.Nearest(Vec3(ship.x, r.me.y, ship.z), 60.0f);
+    if (!edge) return std::nullopt;
+    Plan p;
+    p.task = Task::Drop;
+    p.goal = *edge;
+    p.within = 0.25f;
+    Vec3 on = ship - *edge;
+    on.y = 0;
+    p.onward = FlatLength(on) > 1e-3f ? on / FlatLength(on) : Vec3(0, 0, -1);
+    if (!Route(r, p, 0.5f)) return std::nullopt;
+    p.score = 1.0f;
+    return p;
+}
+
+// ---------------------------------------------------------------- following a plan
+
+bool AutoPlay::Arrived(const Reading& r, const Plan& p) const {
+    switch (p.task) {
+        case Task::Stand: return true;
+        case Task::Chop:
+            if (SceneObject* t = p.object.get()) {
+                // In reach and facing it: his axe reaches ahead of him only.
+                Vec3 to = t->position() - r.me;
+                to.y = 0;
+                Vec3 ahead = r.player->object().forward();
+                ahead.y = 0;
+                return FlatLength(to) <= kChopDistance + 0.08f && math::Angle(ahead, to) < 35.0f;
+            }
+            return true;
+        case Task::Ship:
+        case Task::Ladder: {
+            ColliderGeometry g;
+            if (SceneObject* o = p.object.get())
+                if (TriggerOf(*o, g)) return InBox(g, r.me, 0.35f);
+            return true;
+        }
+        default: return FlatLength(p.goal - r.me) <= p.within;
+    }
+}
+
+bool AutoPlay::StillValid(const Reading& r, const Plan& p) const {
+    SceneObject* o = p.object.get();
+    switch (p.task) {
+        case Task::Stand: return false;
+        case Task::Chop: {
+            Tree* t = o && o->activeInHierarchy() ? o->GetComponent<Tree>() : nullptr;
+            return t && t->trunkCount > 0 && !t->isDestroying();
+        }
+        case Task::Pick: {
+            Wood* w = o && o->activeInHierarchy() ? o->GetComponent<Wood>() : nullptr;
+            return w && !w->m_bIsPickedUp && !w->m_bIsPickedDown && r.collected < r.need;
+        }
+        case Task::Ship: return r.ship && !r.ship->isOver && r.carried > 0;
+        case Task::Ladder: return r.ladder && !r.ladder->isOver && r.carried > 0;
+        case Task::Arm: {
+            TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
+            return t && !t->isStartTrap && TrapReady(*t);
+        }
+        case Task::Lure:
+        case Task::Flee: return !watch_.Hunters().empty();
+        case Task::Hide: return !Arrived(r, p);
+        case Task::Drop: return r.me.y > kSameGround;
+    }
+    return false;
+}
+
+void AutoPlay::Steer(const Reading& r, float dt) {
+    Vec3 from = r.me;
+    if (r.now < droppingUntil_) {
+        Push(Vec2(plan_.onward.x, plan_.onward.z));
+        return;
+    }
+    if (Arrived(r, plan_)) {
+        if (plan_.task == Task::Drop) {
+            droppingUntil_ = r.now + 1.0;
+            Push(Vec2(plan_.onward.x, plan_.onward.z));
+            return;
+        }
         Release();
         return;
     }
-    Vec2 dir = math::Normalized(Vec2(goal->x - from.x, goal->z - from.z));
-    if (away != Vec2(0)) dir = math::Normalized(dir + away * 1.5f);
+    // The way's next corner; near the end, the goal itself (a trunk: he faces it as he stops).
+    Vec3 aim = plan_.goal;
+    const auto& corners = plan_.way.corners;
+    for (size_t i = 1; i < corners.size(); ++i)
+        if (FlatLength(corners[i] - from) > 0.4f) {
+            aim = corners[i];
+            break;
+        }
+    if (plan_.task == Task::Chop && plan_.object &&
+        (FlatLength(plan_.goal - from) < 1.2f || FlatLength(plan_.object->position() - from) < kChopDistance + 0.3f))
+        aim = plan_.object->position();
+    Vec2 dir = math::Normalized(Flat(aim - from));
     if (dir == Vec2(0)) {
         Release();
         return;
     }
-    if (finger_ == Finger::Up) {
-        Input::FeedFingerDown(0, centre_);
-        fingerAt_ = centre_;
-        finger_ = Finger::Down;
-        lastPos_ = from;
-        return;
-    }
     // Pushing but hardly moving: something is in the way; walk aside for a while.
-    float moved = glm::distance(Vec2(from.x, from.z), Vec2(lastPos_.x, lastPos_.z));
+    float moved = glm::distance(Flat(from), Flat(lastPos_));
     lastPos_ = from;
-    if (sidestepTime_ > 0) {
-        sidestepTime_ -= dt;
-    } else if (moved < 0.01f) {
-        stuckTime_ += dt;
-        if (stuckTime_ > 0.4f) {
+    if (finger_ == Finger::Down) {
+        if (sidestepTime_ > 0) {
+            sidestepTime_ -= dt;
+        } else if (moved < 0.01f) {
+            stuckTime_ += dt;
+            if (stuckTime_ > 0.4f) {
+                stuckTime_ = 0;
+                sidestepTime_ = 0.6f;
+                sidestepSign_ = -sidestepSign_;
+            }
+        } else {
             stuckTime_ = 0;
-            sidestepTime_ = 0.7f;
-            sidestepSign_ = -sidestepSign_;
         }
-    } else {
-        stuckTime_ = 0;
     }
     if (sidestepTime_ > 0) {
         float a = 75.0f * math::kDeg2Rad * sidestepSign_;
         dir = Vec2(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
     }
-    // Screen right is world +x and screen up is world +z.
-    fingerAt_ = centre_ + dir * kPushPixels;
-    Input::FeedFingerMove(0, fingerAt_);
+    Push(dir);
 }

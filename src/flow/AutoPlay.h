@@ -1,15 +1,26 @@
-// --autoplay: the game plays itself with the same finger a player would use. It taps the start
-// control, steers the joystick to trees, loose wood, the ladder and the ship, lets the lumberjack
-// chop and hand in, and taps the result screen's button, level after level. It only feeds touches
-// into the input, so everything it does goes through the game's own input path.
+// --autoplay: the game plays itself with the same finger a player would use, the way a careful player
+// plays. It taps the start control, then steers the joystick along ways it finds on a map of the
+// ground (AutoMap): to trees it chops by standing still, over the wood pieces they throw, to the
+// ladder with the ladder's wood first and to the ship when the stack is worth the walk. It watches the
+// beasts as a player sees them (AutoWatch): it takes no way that a view cone will sweep, waits out a
+// patrol in a safe spot, steps on net traps that a patrol walks over, and leads a beast that has seen
+// him over a net. It taps the result screen's button, level after level. It only feeds touches into
+// the input, so everything it does goes through the game's own input path.
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "flow/AutoMap.h"
+#include "flow/AutoWatch.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Object.h"
 
 class PlayerControl;
+namespace platform {
+class SceneObject;
+}
 
 class AutoPlay : public platform::EngineSystem {
 public:
@@ -21,17 +32,57 @@ public:
     static void SetEnabled(bool on);
     static bool enabled();
 
-    // Screen pixels of the joystick's centre; pushes go this far from it.
-    static constexpr float kPushPixels = 170;
+    // Screen pixels of a push from the joystick's centre: full strength, inside the 200-pixel leash so
+    // the centre stays where it was pressed.
+    static constexpr float kPushPixels = 196;
+
+    // What the lumberjack is about.
+    enum class Task { Stand, Chop, Pick, Ladder, Ship, Arm, Lure, Hide, Flee, Drop };
+    struct Plan {
+        Task task = Task::Stand;
+        platform::Vec3 goal{0};     // where he walks
+        float within = 0.3f;        // ...until this near, in the ground plane
+        platform::Ref<platform::SceneObject> object;  // the tree, piece or trap
+        AutoMap::Way way;           // the way to the goal (empty: straight)
+        float work = 0;             // seconds he then stands there
+        platform::Vec3 onward{0};   // Drop: the direction he keeps walking in past the edge
+        float score = 0;
+    };
+    // The plan being followed (for tests and the log).
+    const Plan& plan() const { return plan_; }
+    static const char* TaskName(Task t);
 
 private:
-    enum class Finger { Up, Down };
-    // Where the lumberjack should walk now, or nothing to stand (and chop or hand in).
-    std::optional<platform::Vec3> ChooseGoal(PlayerControl& player);
-    void Steer(const platform::Vec3& from, std::optional<platform::Vec3> goal, float dt);
+    struct Reading;  // what the autopilot sees of the level this frame
+
+    void Play(PlayerControl& player, float dt);
+    Plan Decide(const Reading& r);
+    std::optional<Plan> Gather(const Reading& r);
+    std::optional<Plan> Deliver(const Reading& r, bool ladder);
+    std::optional<Plan> ArmTrap(const Reading& r);
+    std::optional<Plan> Escape(const Reading& r);
+    std::optional<Plan> Hide(const Reading& r, float forSeconds);
+    std::optional<Plan> DropOff(const Reading& r);
+    // Fills in the way; false when the goal cannot be reached on his ground.
+    bool Route(const Reading& r, Plan& p, float reachTolerance = 0.6f);
+    // Seconds until the plan meets danger, walking its way and then standing for its work.
+    float Danger(const Reading& r, const Plan& p, float extraStand = 0) const;
+    float Eta(const Plan& p) const;
+    bool Arrived(const Reading& r, const Plan& p) const;
+    bool StillValid(const Reading& r, const Plan& p) const;
+
+    void Steer(const Reading& r, float dt);
+    void Push(platform::Vec2 dir);
     void Tap(platform::Vec2 p);
     void Release();
 
+    AutoWatch watch_;
+    AutoMap map_;
+    Plan plan_;
+    double decidedAt_ = -1;
+    std::string lastLogged_;
+
+    enum class Finger { Up, Down };
     Finger finger_ = Finger::Up;
     platform::Vec2 centre_{540, 900};
     platform::Vec2 fingerAt_{0};
@@ -42,4 +93,6 @@ private:
     float stuckTime_ = 0;
     float sidestepTime_ = 0;
     float sidestepSign_ = 1;
+    // Drop: he has left the plateau's edge behind and keeps walking on.
+    double droppingUntil_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "flow/AttemptLog.h"
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameScene.h"
@@ -7,6 +8,7 @@
 #include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"
@@ -83,6 +85,10 @@ void GameManager::OnFirstFrame() {
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
     gp = GamePhase::Prepare;
     Analytics::LevelStarted(curLevel);
+    AttemptLog::LevelStarted(curLevel, datalevel);
+    // A recording replays from the level it began on.
+    InputRecorder::SetReplayOption("--level", std::to_string(curLevel));
+    InputRecorder::Note("level " + std::to_string(curLevel) + " (layout " + std::to_string(datalevel) + ") starts");
 }
 
 void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
@@ -219,6 +225,8 @@ void GameManager::ShowResult(bool isSuccess) {
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
+    AttemptLog::ResultShown(isSuccess);
+    InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess) {
         KeepWin();
         Analytics::LevelCompleted(curLevel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "flow/AttemptLog.h"
 #include "flow/GameManager.h"
 #include "flow/GameReport.h"
 #include "platform/core/Log.h"
@@ -389,6 +390,7 @@ void PlayerControl::RenewRotate() {
 // ---------------------------------------------------------------- damage, lock and escapes
 
 void PlayerControl::Hit(int /*atk*/) {
+    AttemptLog::Bitten();
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
     // A lumberjack rowing away has won: a bite now would turn the won level into a loss.
     if (isDie || isOver) return;
@@ -480,6 +482,7 @@ void PlayerControl::ClimbLadder(Vec3 climbpos, Vec3 angle, Vec3 stopClimpos) {
 }
 
 void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escapeEndPos) {
+    AttemptLog::Escaped();
     isOver = true;
     Show(ship, true);
     Show(oar, true);

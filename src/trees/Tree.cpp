@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "flow/AttemptLog.h"
 #include "flow/G.h"
 #include "flow/GameManager.h"
 #include "flow/ObjectPoolManager.h"
@@ -137,6 +138,7 @@ void Tree::CreateWood() {
         // negative, which the placement and the rotation take as the same direction.
         theta = std::fmod(theta + static_cast<float>(s), 360.0f);
         if (!piece) continue;
+        AttemptLog::WoodThrown(1);
         piece->SetActive(true);
         StartRoutine(WoodAnimation(piece));
     }

@@ -61,9 +61,14 @@ void HintControl::FrameStep() {
 
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [](Hint h) { return Seen(h); }), queue_.end());
     if (queue_.empty()) return;
-    // One hint at a time: the next waits until the toast of the one before has gone.
+    // One hint at a time: the next waits until the toast of the one before has gone. A hint whose
+    // lesson is learned while it shows (he chops while told to) makes way at once.
     Toast* toast = ToastManager::Current();
-    if (!toast || toast->object().activeSelf()) return;
+    if (!toast) return;
+    if (toast->object().activeSelf()) {
+        if (toast->toastText && toast->toastText->text == Text(Chop) && player->woodCount > 0) toast->Finish();
+        return;
+    }
     Hint h = queue_.front();
     queue_.erase(queue_.begin());
     MarkSeen(h);

@@ -10,6 +10,7 @@ using namespace platform;
 AXE_COMPONENT(Toast);
 
 void Toast::ShowToast(std::string text, float duration) {
+    finishing_ = false;
     object().SetActive(true);
     StartRoutine(showToastCOR(std::move(text), duration));
 }
@@ -19,7 +20,7 @@ Routine Toast::showToastCOR(std::string text, float duration) {
     if (toastText) toastText->SetText(text);
     co_await fadeInAndOut(true, fadeDuration);
     float counter = 0;
-    while (counter < duration) {
+    while (counter < duration && !finishing_) {
         counter += Time::delta();
         co_await NextFrame();
     }

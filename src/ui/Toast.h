@@ -20,8 +20,11 @@ public:
     }
 
     void ShowToast(std::string text, float duration = 1.0f);
+    // Ends the message's hold now: it fades out as it would at the end of its time.
+    void Finish() { finishing_ = true; }
 
 private:
+    bool finishing_ = false;
     platform::Routine showToastCOR(std::string text, float duration);
     platform::Routine fadeInAndOut(bool fadeIn, float duration);
 };

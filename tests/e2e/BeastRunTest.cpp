@@ -8,18 +8,18 @@ using e2e::ReadFile;
 using e2e::ReadJson;
 using e2e::RunGame;
 
-// Level 2: one beast walks the meadow between the woods. The lumberjack walks up north-east into
-// its path and stands there: it comes back along the path, spots him, roars, chases and bites.
+// Level 4: one beast walks a loop across the island. The lumberjack walks straight up into its
+// way and stands there: it comes along, spots him, roars, chases and bites.
 TEST(BeastRun, ABeastSpotsTheLumberjackStandingInItsPathAndTheLevelIsLost) {
     auto dir = e2e::FreshDir("beast");
     e2e::WriteFile(dir / "input.txt",
-                   "# tap the start control, then walk north-east for 2.3 s and let go\n"
+                   "# tap the start control, then walk up the screen for 1.9 s and let go\n"
                    "0.5 press 540 900\n"
                    "0.55 release 540 900\n"
                    "1.5 press 540 800\n"
-                   "1.6 move 590 966\n"
-                   "3.9 release 590 966\n");
-    auto r = RunGame("--headless --level 2 --seconds 16 --data-dir " + dir.string() + " --input " +
+                   "1.6 move 540 1000\n"
+                   "3.5 release 540 1000\n");
+    auto r = RunGame("--headless --level 4 --seconds 16 --data-dir " + dir.string() + " --input " +
                      (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("beast spawner 'Beasts': birth point 0 of 1"), std::string::npos) << r.output;
@@ -31,12 +31,12 @@ TEST(BeastRun, ABeastSpotsTheLumberjackStandingInItsPathAndTheLevelIsLost) {
     EXPECT_EQ(report["beasts"][0]["status"], "Eat");
     EXPECT_EQ(report["player"]["isDie"], true);
     EXPECT_EQ(report["result"], "lost");
-    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("{\"event\": \"level_failed\", \"level\": 2,"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("{\"event\": \"level_failed\", \"level\": 4,"), std::string::npos);
 }
 
 // The same level left alone: the lumberjack waits where he starts and nobody finds him.
 TEST(BeastRun, TheStartIsOutOfEveryBeastsSight) {
-    for (int level : {2, 3, 4, 5}) {
+    for (int level : {4, 5, 6, 7, 9, 10, 11, 12}) {
         auto dir = e2e::FreshDir("calm" + std::to_string(level));
         e2e::WriteFile(dir / "input.txt", "0.5 press 540 900\n0.55 release 540 900\n");
         auto r = RunGame("--headless --level " + std::to_string(level) + " --seconds 20 --data-dir " + dir.string() +

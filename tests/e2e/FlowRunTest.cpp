@@ -39,16 +39,16 @@ TEST(FlowRun, StartupStampsLoginsLoadsTheLevelAndReportsItsStart) {
     EXPECT_NE(prefs2["login_time"], login);
 }
 
-TEST(FlowRun, LevelSixShowsTheFirstLayoutAndItsNumber) {
-    auto dir = e2e::FreshDir("level6");
-    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 6}");
+TEST(FlowRun, LevelThirteenShowsTheFirstLayoutAndItsNumber) {
+    auto dir = e2e::FreshDir("level13");
+    e2e::WriteFile(dir / "prefs.json", "{\"Level\": 13}");
     auto r = RunGame("--headless --seconds 1 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadJson(dir / "r.json");
-    EXPECT_EQ(report["level"], 6);
+    EXPECT_EQ(report["level"], 13);
     EXPECT_EQ(report["layout"], 1);
-    EXPECT_EQ(report["hud"]["level"], "Level 6");
-    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 6"), std::string::npos);
+    EXPECT_EQ(report["hud"]["level"], "Level 13");
+    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 13"), std::string::npos);
 }
 
 TEST(FlowRun, ATapStartsTheLevelAndADragMovesTheJoystick) {
@@ -135,7 +135,7 @@ TEST(FlowRun, TheSameSeedAndInputPlayTheSameGame) {
 
 namespace {
 
-// Level 2 has a beast walking its path. Tap the start control, walk a little, then open the
+// Level 4 has a beast walking its path. Tap the start control, walk a little, then open the
 // settings with the gear in the top right corner (985, 1660); the run ends behind the open settings
 // after two and after six more seconds, or after the close control (540, 720) has been tapped.
 TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
@@ -153,7 +153,7 @@ TEST(FlowRun, TheSettingsScreenHoldsTheLevelStillUntilItIsClosed) {
     for (int i = 0; i < 3; ++i) {
         auto dir = e2e::FreshDir("pause" + std::to_string(i));
         e2e::WriteFile(dir / "input.txt", cases[i].script);
-        r = RunGame("--headless --level 2 --seconds " + std::to_string(cases[i].seconds) + " --data-dir " + dir.string() +
+        r = RunGame("--headless --level 4 --seconds " + std::to_string(cases[i].seconds) + " --data-dir " + dir.string() +
                     " --input " + (dir / "input.txt").string() + " --report " + (dir / "r.json").string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         reports[i] = ReadJson(dir / "r.json");

@@ -6,8 +6,9 @@
 namespace {
 
 TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
-    // Five seconds in, the game playing itself is handing its wood in at the ship of level 1.
-    auto run = e2e::PlayHeadless("hud-progress", "--autoplay --seconds 5");
+    // Twelve seconds in, the game playing itself has handed in what the patch of level 3 gave and
+    // waits for it to grow back.
+    auto run = e2e::PlayHeadless("hud-progress", "--autoplay --level 3 --seconds 12");
     ASSERT_TRUE(run.ok()) << run.run.output;
     const auto& report = run.report;
     ASSERT_EQ(report["phase"], "Play");

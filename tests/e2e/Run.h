@@ -36,9 +36,10 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-inline RunResult RunGame(const std::string& args) {
+// Runs the program with `args`; `env` (such as "SDL_VIDEODRIVER=offscreen") goes before it.
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
     RunResult r;
-    std::string cmd = std::string(AXE_BINARY_PATH) + " " + args + " 2>&1";
+    std::string cmd = (env.empty() ? "" : env + " ") + std::string(AXE_BINARY_PATH) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];

@@ -119,7 +119,7 @@ protected:
 TEST_F(GameFlowTest, LevelNumbersCycleThroughTheLayouts) {
     struct Case {
         int stored, layout;
-    } cases[] = {{1, 1}, {2, 2}, {5, 5}, {6, 1}, {10, 5}, {12, 2}, {0, 1}, {-3, 1}};
+    } cases[] = {{1, 1}, {2, 2}, {12, 12}, {13, 1}, {20, 8}, {24, 12}, {25, 1}, {0, 1}, {-3, 1}};
     for (auto& c : cases) {
         Prefs::SetInt(G::LEVEL, c.stored);
         GameManager& gm = Load();

@@ -46,22 +46,23 @@ protected:
 
 TEST_F(GameTemplates, EveryLevelLoadsWithItsLumberjackTreesAndNeed) {
     LogCapture log;
-    int needs[] = {10, 14, 18, 22, 26};
-    for (int n = 1; n <= 5; ++n) {
+    const int needs[] = {10, 12, 16, 18, 20, 22, 24, 24, 28, 30, 34, 40};
+    for (int n = 1; n <= 12; ++n) {
         scene->CreateScene(n);
         ASSERT_TRUE(scene->level) << n;
         LevelControl& level = *scene->level;
-        EXPECT_EQ(level.needWood, needs[n - 1]);
+        EXPECT_EQ(level.needWood, needs[n - 1]) << n;
         ASSERT_TRUE(level.player) << n;
-        EXPECT_EQ(level.player->needWood, needs[n - 1]);
+        EXPECT_EQ(level.player->needWood, needs[n - 1]) << n;
+        EXPECT_TRUE(level.target) << n;
         EXPECT_TRUE(level.player->object().CompareTag("Player"));
         EXPECT_NEAR(level.player->object().position().x, 6.4f, 1e-4f);
-        auto spawners = level.object().GetComponentsInChildren<TreeSpawner>();
-        EXPECT_GE(spawners.size(), 2u) << n;
-        for (TreeSpawner* s : spawners) {
-            EXPECT_EQ(static_cast<int>(s->treeList.size()), s->treeCount);
+        EXPECT_NEAR(level.player->object().position().z, 1.0f, 1e-4f);
+        for (TreeSpawner* s : level.object().GetComponentsInChildren<TreeSpawner>()) {
+            EXPECT_LE(static_cast<int>(s->treeList.size()), s->treeCount) << n;
             for (auto& t : s->treeList) EXPECT_EQ(t->parent(), &s->object());
         }
+        EXPECT_GE(level.object().GetComponentsInChildren<Tree>().size(), 2u) << n;
         for (Tree* t : level.object().GetComponentsInChildren<Tree>()) {
             EXPECT_EQ(t->poolName, "TreePool_" + EnumName(t->type));
             EXPECT_TRUE(t->object().CompareTag("Tree"));

@@ -58,7 +58,8 @@ TEST_F(Hints, TheFirstLevelTeachesChoppingThenHandingInOnTheScreensCanvas) {
     Input::FeedFingerMove(0, {540, 800});
     for (int i = 0; i < 60 * 20 && Player()->woodList.empty(); ++i) Frames(1);
     ASSERT_FALSE(Player()->woodList.empty()) << "he got no wood";
-    EXPECT_TRUE(WaitFor("Bring the wood to the ship", 4.0f));
+    // The chop hint, learned, makes way: the next comes while the first wood is on his back.
+    EXPECT_TRUE(WaitFor("Bring the wood to the ship", 0.8f));
     Input::FeedFingerUp(0, {540, 800});
     EXPECT_TRUE(HintControl::Seen(HintControl::Chop));
     EXPECT_TRUE(HintControl::Seen(HintControl::Wood));
@@ -71,10 +72,10 @@ TEST_F(Hints, TheFirstLevelTeachesChoppingThenHandingInOnTheScreensCanvas) {
 }
 
 TEST_F(Hints, ANetGetsItsHintWhenHeComesNearItAndLaterLevelsSkipTheFirstLessons) {
-    Boot(2);
+    Boot(6);
     StartLevel();
     std::vector<TrapNet*> nets = GameScene::instance->level->object().GetComponentsInChildren<TrapNet>();
-    ASSERT_FALSE(nets.empty()) << "level 2 has nets";
+    ASSERT_FALSE(nets.empty()) << "level 6 has nets";
     EXPECT_EQ(Watch(1.0f), std::vector<std::string>{});
     // Brought next to a net: its hint comes.
     Vec3 net = nets.front()->object().position();

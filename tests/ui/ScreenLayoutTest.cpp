@@ -51,8 +51,9 @@ protected:
         for (ui::Canvas* c : ui->canvases()) {
             if (c->isScreenSpace() || c->object().GetComponentsInChildren<ui::Text>().empty()) continue;
             bool found = std::any_of(placed.begin(), placed.end(), [&](auto& p) { return p.canvas == c; });
+            // A label well in front of the camera (one beside or behind it cannot be shown).
             Vec3 at = Camera::main()->WorldToScreenPoint(c->object().position());
-            if (at.z > 0) {
+            if (at.z > Camera::main()->nearClipPlane + 1.0f) {
                 EXPECT_TRUE(found) << when << ": the label " << c->object().name() << " is not kept on screen";
             }
         }
@@ -61,6 +62,14 @@ protected:
             const std::string name = when + ": " + p.canvas->object().parent()->name() + "/" + p.canvas->object().name() + " at " +
                                      Describe(p.placed);
             if (p.placed.width <= 1 || p.placed.height <= 1) continue;  // popping in or out
+            // Readable: never a wall of wood close to the camera, never a speck far away.
+            const float scale = Screen::height() / 1920.0f;
+            if (p.canvas->maxScreenHeight > 0) {
+                EXPECT_LE(p.placed.height, p.canvas->maxScreenHeight * scale + 1) << name << " is too big";
+            }
+            if (p.canvas->minScreenHeight > 0 && p.scale < 2.49f) {
+                EXPECT_GE(p.placed.height, p.canvas->minScreenHeight * scale - 1) << name << " is too small to read";
+            }
             EXPECT_TRUE(Inside(p.placed, safe)) << name << " is cut by the screen's edge";
             for (const Rect& r : clear) EXPECT_FALSE(Overlap(p.placed, r)) << name << " is under the HUD's " << Describe(r);
             for (size_t j = 0; j < i; ++j)
@@ -74,7 +83,7 @@ protected:
 };
 
 TEST_F(ScreenLayout, TheStartCameraPutsTheLumberjackLowWithTheLevelAheadOfHim) {
-    for (int level = 1; level <= 5; ++level) {
+    for (int level = 1; level <= 12; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Boot(level);
         StartLevel();

@@ -1,8 +1,9 @@
 // Draws the game's pictures (coin, switch, gear, log, need-wood badge, the traps' net, the view
-// cone's fill, the joystick's ring and knob) as PNG files into data/Sprites.
+// cone's fill, the joystick's ring and knob) as PNG files into data/Sprites, and with --icons the
+// app's icons for the browser's home screen (web/icons).
 // Shapes are signed distance fields, so edges are smooth at any size they are drawn.
 //
-//   axe_sprites [--out DIR]
+//   axe_sprites [--out DIR] [--icons DIR]
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -201,18 +202,64 @@ void StickKnob(const std::string& dir) {
     c.Save(dir + "/StickKnob.png");
 }
 
+// The app's icon, `size` pixels square: a log with an axe in it on the forest's green, which fills
+// the whole square (home screens cut their own shape out of it; everything that matters keeps to
+// the middle 80 %, as maskable icons must).
+void Icon(const std::string& path, int size) {
+    Canvas c(size, size);
+    const float k = size / 512.0f;  // drawn on a 512 x 512 grid
+    auto at = [k](auto sdf) { return [k, sdf](float x, float y) { return sdf(x / k, y / k) * k; }; };
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 256, 256, 256, 256, 1); }), Hex(0x2f5d3a));
+    c.Fill(at([](float x, float y) { return Circle(x, y, 256, 250, 170); }), Hex(0x3f7a4b));
+    // The log, lying across, its cut end to the right.
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 240, 318, 130, 62, 62); }), Hex(0x000000, 0.25f));
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 236, 306, 130, 62, 62); }), Hex(0x8b5a2b));
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 200, 286, 70, 7, 7); }), Hex(0x6b4220));
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 220, 330, 56, 7, 7); }), Hex(0x6b4220));
+    c.Fill(at([](float x, float y) { return Circle(x, y, 318, 306, 62); }), Hex(0xe8c48a));
+    c.Fill(at([](float x, float y) { return std::abs(Circle(x, y, 318, 306, 36)) - 5; }), Hex(0xb9854d));
+    c.Fill(at([](float x, float y) { return std::abs(Circle(x, y, 318, 306, 14)) - 4; }), Hex(0xb9854d));
+    // The axe, stuck in the log from above: a handle leaning right and a steel head.
+    auto handle = [](float x, float y) {
+        // A rounded bar from (150, 120) to (236, 262), 15 px thick.
+        const float ax = 150, ay = 120, bx = 236, by = 262;
+        float px = x - ax, py = y - ay, vx = bx - ax, vy = by - ay;
+        float t = std::clamp((px * vx + py * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+        return std::hypot(px - vx * t, py - vy * t) - 15;
+    };
+    c.Fill(at(handle), Hex(0xc98b45));
+    c.Fill(at([](float x, float y) {
+               // The head: a wedge whose blade runs into the wood.
+               float body = RoundRect(x, y, 238, 238, 44, 30, 10);
+               float blade = Circle(x, y, 262, 262, 34);
+               return std::min(body, blade);
+           }),
+           Hex(0x9aa3ad));
+    c.Fill(at([](float x, float y) { return RoundRect(x, y, 226, 226, 26, 8, 4); }), Hex(0xdfe5ea));
+    if (!c.Save(path)) std::fprintf(stderr, "axe_sprites: cannot write %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string dir = AXE_SPRITE_DIR;
+    std::string icons;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (a == "--icons" && i + 1 < argc) {
+            icons = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: axe_sprites [--out DIR]\n");
+            std::fprintf(stderr, "usage: axe_sprites [--out DIR] [--icons DIR]\n");
             return 2;
         }
+    }
+    if (!icons.empty()) {
+        Icon(icons + "/icon-192.png", 192);
+        Icon(icons + "/icon-512.png", 512);
+        std::printf("icons written to %s\n", icons.c_str());
+        return 0;
     }
     Coin(dir);
     Switch(dir, true);

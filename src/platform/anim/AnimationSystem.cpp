@@ -32,13 +32,15 @@ void AnimationSystem::Remove(Animator* animator) {
 void AnimationSystem::Animate(float dt) {
     // Events run game code that may create, switch off or remove animators: walk a snapshot of weak
     // references so that every change is safe and takes effect from the next step.
-    std::vector<Ref<Animator>> snapshot(animators_.begin(), animators_.end());
+    std::vector<Ref<Animator>>& snapshot = snapshot_;
+    snapshot.assign(animators_.begin(), animators_.end());
     for (Ref<Animator>& r : snapshot) {
         Animator* a = r.get();
         if (!a || !a->isActiveAndEnabled()) continue;
         a->Advance(a->unscaledTime ? Time::unscaledDelta() : dt);
         a->ApplyPose();
     }
+    snapshot.clear();
 }
 
 AXE_ENGINE_SYSTEM(Animation, 50, AnimationSystem);

@@ -28,6 +28,7 @@ public:
 
 private:
     std::vector<Animator*> animators_;  // ascending creation serial
+    std::vector<Ref<Animator>> snapshot_;  // kept for its storage
 };
 
 }  // namespace platform

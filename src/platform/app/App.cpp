@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,10 @@
 #include <iostream>
 
 #include "platform/app/Engine.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Resources.h"
 
@@ -28,6 +31,11 @@ std::function<std::unique_ptr<Display>()>& DisplayFactory() {
 std::function<std::string()>& ReportWriter() {
     static std::function<std::string()> w;
     return w;
+}
+
+std::function<void(Engine&)>& FrameObserver() {
+    static std::function<void(Engine&)> f;
+    return f;
 }
 
 AppOptions& Current() {
@@ -48,12 +56,15 @@ const char* kHelp =
     "  --seconds S           seconds to run, paused or not (headless default 10)\n"
     "  --fps F               frames per second of the fixed frame time (default 60)\n"
     "  --input FILE          scripted touches: '<seconds> press|move|release|cancel <x> <y> [finger]' per line\n"
+    "  --record FILE         write this session's finger as an --input script (fixed frame time)\n"
     "  --autoplay            let the game play itself\n"
     "  --screenshot FILE.png render the frame at --at seconds offscreen and write it as a PNG\n"
     "  --at S                game time of the screenshot (default 1)\n"
     "  --report FILE.json    write the state of the game at exit\n"
+    "  --results N           end the run once N level results have shown\n"
     "  --debug-ui            draw the interface's hit areas\n"
-    "  --size WxH            window size in pixels (default 540x960; screenshots 1080x1920)\n"
+    "  --size WxH            screen size in pixels (window default 540x960; headless and screenshots\n"
+    "                        1080x1920)\n"
     "  --help                this text\n";
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -68,6 +79,16 @@ bool ParseInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+// What one run of the program keeps while its frames go on. It lives on the heap: in the browser the
+// frame loop goes on after RunApp's stack frame is gone.
+struct Run {
+    AppOptions o;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::unique_ptr<AppModule>> modules;
+    int exitCode = 0;
+};
 
 std::string DefaultDataDir() {
     char* p = SDL_GetPrefPath("AxeOar", "AxeOar");
@@ -85,6 +106,8 @@ std::vector<AppModuleFactory>& AppModuleFactories() {
 
 void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
 void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
+std::string CurrentReportText() { return ReportWriter() ? ReportWriter()() : std::string("{}"); }
+void SetFrameObserver(std::function<void(Engine&)> observer) { FrameObserver() = std::move(observer); }
 const AppOptions& CurrentAppOptions() { return Current(); }
 void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
@@ -118,6 +141,8 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
             if (!value(o.scene)) return 2;
         } else if (a == "--input") {
             if (!value(o.input)) return 2;
+        } else if (a == "--record") {
+            if (!value(o.record)) return 2;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
         } else if (a == "--report") {
@@ -131,6 +156,14 @@ std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOpti
                 return 2;
             }
             (a == "--seconds" ? o.seconds : a == "--fps" ? o.fps : o.at) = f;
+        } else if (a == "--results") {
+            if (!value(v)) return 2;
+            long long n;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                error = "option --results wants a whole number from 1, not '" + v + "'";
+                return 2;
+            }
+            o.results = static_cast<int>(n);
         } else if (a == "--level" || a == "--seed") {
             if (!value(v)) return 2;
             long long n;
@@ -251,20 +284,27 @@ int RunApp(const std::vector<std::string>& args) {
         }
     }
 
-    int exitCode = 0;
+    // A headless run takes the size it is given, so that a session recorded in a window of that size
+    // plays again the same way.
+    if (!display && o.sizeGiven) Screen::Set(o.width, o.height);
+
+    auto run = std::make_unique<Run>();
+    Run* r = run.get();
+    r->o = o;
+    r->display = std::move(display);
     {
         Engine::Options eo;
         eo.seed = o.seed;
-        eo.headless = !display;
+        eo.headless = !r->display;
         eo.silent = !o.screenshot.empty();
-        Engine engine(eo);
+        r->engine = std::make_unique<Engine>(eo);
+        Engine& engine = *r->engine;
 
-        std::vector<std::unique_ptr<AppModule>> modules;
         auto factories = AppModuleFactories();
         std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
         for (auto& f : factories) {
-            modules.push_back(f.make());
-            if (!modules.back()->Start(engine, o)) {
+            r->modules.push_back(f.make());
+            if (!r->modules.back()->Start(engine, o)) {
                 log::Error("start-up of ", f.name, " failed");
                 return 1;
             }
@@ -272,16 +312,31 @@ int RunApp(const std::vector<std::string>& args) {
 
         if (!engine.world().LoadSceneNow(o.scene)) log::Error("the first scene '", o.scene, "' did not load completely");
 
-        auto saveAll = [&] {
-            for (auto& m : modules) m->Save(engine, o);
+        auto saveAll = [r] {
+            for (auto& m : r->modules) m->Save(*r->engine, r->o);
         };
         // At the top of every frame: a save asked for by a window or system event, or a quit signal
         // (saved at once, then the loop ends). False when the loop must end.
-        auto keepRunning = [&] {
+        auto keepRunning = [saveAll] {
             const int signal = lifecycle::QuitSignal();
             if (lifecycle::TakeSaveRequest() || signal) saveAll();
             if (signal) log::Info("asked to quit (", strsignal(signal), "); saved, leaving");
             return signal == 0;
+        };
+        // What the program does before it leaves: what must be kept goes first, then the report and
+        // the modules' stops.
+        auto finish = [r, saveAll] {
+            saveAll();
+            if (!r->o.report.empty()) {
+                std::string text = CurrentReportText();
+                std::ofstream f(r->o.report, std::ios::trunc);
+                f << text << "\n";
+                if (!f) {
+                    log::Error("cannot write the report to ", r->o.report);
+                    r->exitCode = r->exitCode ? r->exitCode : 1;
+                }
+            }
+            for (auto it = r->modules.rbegin(); it != r->modules.rend(); ++it) (*it)->Stop(*r->engine, r->o);
         };
 
         if (o.fixedTime()) {
@@ -292,9 +347,9 @@ int RunApp(const std::vector<std::string>& args) {
             while (!engine.quitRequested() && keepRunning()) {
                 if (!shot && shotAt >= 0 && Time::realTime() + 1e-6 >= shotAt) {
                     std::string serr;
-                    if (!display->Screenshot(o.screenshot, serr)) {
+                    if (!r->display->Screenshot(o.screenshot, serr)) {
                         std::cerr << "axeoar: screenshot failed: " << serr << "\n";
-                        exitCode = 1;
+                        r->exitCode = 1;
                     } else {
                         log::Info("screenshot written to ", o.screenshot, " at ", Time::realTime(), " s");
                     }
@@ -302,32 +357,30 @@ int RunApp(const std::vector<std::string>& args) {
                 }
                 if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
+                if (FrameObserver()) FrameObserver()(engine);
             }
+            finish();
         } else {
-            double last = display->Now();
-            while (!engine.quitRequested() && display->Pump() && keepRunning()) {
-                double now = display->Now();
-                float dt = static_cast<float>(now - last);
-                last = now;
-                engine.RunFrame(dt);
-                display->Present();
-                if (o.seconds >= 0 && Time::realTime() >= o.seconds) break;
-            }
+            FrameLoopHooks loop;
+            loop.now = [r] { return r->display->Now(); };
+            // A recorded session steps the game by a fixed frame time and waits for the clock, so
+            // its recording plays back headless frame for frame.
+            if (!o.record.empty()) loop.fixedStep = 1.0 / o.fps;
+            loop.frame = [r, keepRunning](float dt) {
+                if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
+                r->engine->RunFrame(dt);
+                r->display->Present();
+                if (FrameObserver()) FrameObserver()(*r->engine);
+                return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
+            };
+            loop.finish = finish;
+            loop.background = saveAll;
+            // In the browser this never returns: the page's frames go on with the run kept above.
+            RunFrameLoop(std::move(loop));
         }
-
-        // What must be kept goes first: the report and the modules' stops come after it.
-        saveAll();
-        if (!o.report.empty()) {
-            std::string text = ReportWriter() ? ReportWriter()() : std::string("{}");
-            std::ofstream f(o.report, std::ios::trunc);
-            f << text << "\n";
-            if (!f) {
-                log::Error("cannot write the report to ", o.report);
-                exitCode = exitCode ? exitCode : 1;
-            }
-        }
-        for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Stop(engine, o);
     }
+    const int exitCode = r->exitCode;
+    run.reset();
     log::SetFile("");
     return exitCode;
 }

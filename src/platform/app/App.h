@@ -2,8 +2,8 @@
 // the services and the game join in (input scripts, the display, the report, flushing at exit).
 //
 //   axeoar [--data-dir DIR] [--resources DIR] [--level N] [--seed N] [--scene NAME]
-//          [--headless --seconds S [--fps F]] [--input FILE] [--autoplay]
-//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--debug-ui]
+//          [--headless --seconds S [--fps F]] [--input FILE] [--record FILE] [--autoplay]
+//          [--screenshot FILE.png [--at S]] [--report FILE.json] [--results N] [--debug-ui]
 #pragma once
 
 #include <functional>
@@ -26,10 +26,12 @@ struct AppOptions {
     float seconds = -1;  // headless run length; < 0: until the game quits (a window) or 10 s (headless)
     float fps = 60;
     std::string input;  // scripted input file
+    std::string record;  // the finger of this session is written here as an input script
     bool autoplay = false;
     std::string screenshot;
     float at = -1;  // game time of the screenshot
     std::string report;
+    int results = 0;  // end the run once this many level results have shown (0: no limit)
     bool debugUi = false;
     // Window size in pixels; screenshots without --size render the headless 1080 x 1920 screen, so
     // that an input script acts the same way in a screenshot run as in a headless one.
@@ -37,7 +39,8 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
 
-    // Headless runs and screenshots use a fixed frame time.
+    // Headless runs and screenshots use a fixed frame time (a recorded window session steps by one
+    // too, paced to the clock).
     bool fixedTime() const { return headless || !screenshot.empty(); }
 };
 
@@ -53,8 +56,9 @@ public:
     // After the engine exists and before the first scene loads. Return false to stop the run (exit 1)
     // after logging why.
     virtual bool Start(Engine& /*engine*/, const AppOptions& /*options*/) { return true; }
-    // The program may be stopped soon: it lost focus, was minimised or hidden, went to the background,
-    // or is leaving (see Lifecycle.h). Save what must be kept; called on the main loop.
+    // The program may be stopped soon: it lost focus, was minimised or hidden, went to the background
+    // (the browser's page was hidden), or is leaving (see Lifecycle.h). Save what must be kept;
+    // called on the main loop.
     virtual void Save(Engine& /*engine*/, const AppOptions& /*options*/) {}
     // At a clean exit, before the engine goes (flush what must be kept).
     virtual void Stop(Engine& /*engine*/, const AppOptions& /*options*/) {}
@@ -86,6 +90,11 @@ void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory);
 
 // The JSON text written by --report at exit (set by the game).
 void SetReportWriter(std::function<std::string()> writer);
+// The report's text now ("{}" when the game set no writer).
+std::string CurrentReportText();
+// Called after every frame of the run, the window's frames once they are shown (benchmarks and
+// tools watch the run through it).
+void SetFrameObserver(std::function<void(Engine&)> observer);
 
 // The options of the running program (defaults in tests).
 const AppOptions& CurrentAppOptions();

@@ -36,7 +36,14 @@ Engine::~Engine() {
     routines_.reset();
     tweens_.reset();
     world_.reset();
-    while (!systems_.empty()) systems_.pop_back();
+    while (!systems_.empty()) {
+        // Taken out before it goes, so that what its destructor looks up is only what remains.
+        std::unique_ptr<EngineSystem> last = std::move(systems_.back());
+        systems_.pop_back();
+        systemFound_.clear();
+        systemOf_.clear();
+        last.reset();
+    }
     if (g_engine == this) g_engine = previous_;
 }
 
@@ -49,6 +56,8 @@ bool Engine::HasCurrent() { return g_engine != nullptr; }
 
 EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));
+    systemFound_.clear();  // a type asked for before may be this one
+    systemOf_.clear();
     return systems_.back().get();
 }
 

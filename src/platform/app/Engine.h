@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/routine/RoutineRunner.h"
+#include "platform/scene/TypeIds.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -69,11 +70,23 @@ public:
     RoutineRunner& routines() { return *routines_; }
     TweenRunner& tweens() { return *tweens_; }
 
+    // The system of type T, or nullptr (found once, then remembered).
     template <class T>
     T* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const uint32_t id = TypeId<T>();
+        if (id >= systemFound_.size()) {
+            systemFound_.resize(id + 1, 0);
+            systemOf_.resize(id + 1, nullptr);
+        }
+        if (!systemFound_[id]) {
+            for (auto& s : systems_)
+                if (auto* t = dynamic_cast<T*>(s.get())) {
+                    systemOf_[id] = t;
+                    break;
+                }
+            systemFound_[id] = 1;
+        }
+        return static_cast<T*>(systemOf_[id]);
     }
     // Adds a system that was not created from the factories (runs after those of lower order).
     EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
@@ -96,6 +109,9 @@ private:
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<TweenRunner> tweens_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // GetSystem's answers by TypeId (the looked-up type's pointer, kept as that type's).
+    mutable std::vector<uint8_t> systemFound_;
+    mutable std::vector<void*> systemOf_;
     double physicsAccum_ = 0;
     bool quit_ = false;
 };

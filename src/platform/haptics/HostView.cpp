@@ -1,7 +1,5 @@
 #include "platform/haptics/HostView.h"
 
-#include <SDL.h>
-
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -46,40 +44,6 @@ HostView& HostView::Current() {
 
 HostView::~HostView() = default;
 
-bool HostView::OpenControllers() {
-    if (!sdlReady_) {
-        if (sdlFailed_) return false;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            log::Warn("haptics: game controllers are not available (", SDL_GetError(), ")");
-            sdlFailed_ = true;
-            return false;
-        }
-        sdlReady_ = true;
-    }
-    // Controllers that went away are closed; a change in the number of joysticks opens them anew.
-    std::erase_if(controllers_, [](void* c) {
-        auto* gc = static_cast<SDL_GameController*>(c);
-        if (SDL_GameControllerGetAttached(gc)) return false;
-        SDL_GameControllerClose(gc);
-        return true;
-    });
-    const int count = SDL_NumJoysticks();
-    if (count != joysticksSeen_) {
-        for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
-        controllers_.clear();
-        for (int i = 0; i < count; ++i) {
-            if (!SDL_IsGameController(i)) continue;
-            if (SDL_GameController* gc = SDL_GameControllerOpen(i)) {
-                controllers_.push_back(gc);
-                log::Info("haptics: game controller '", SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "?",
-                          "' opened for rumble");
-            }
-        }
-        joysticksSeen_ = count;
-    }
-    return true;
-}
-
 bool HostView::performHapticFeedback(int feedbackConstant) {
     HapticRequest r;
     r.constant = feedbackConstant;
@@ -92,16 +56,9 @@ bool HostView::performHapticFeedback(int feedbackConstant) {
     } else if (!CanRumble()) {
         log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
                   ", no controller in a headless run");
-    } else if (!OpenControllers() || controllers_.empty()) {
-        log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
-                  ", no game controller attached");
     } else {
-        for (void* c : controllers_)
-            if (SDL_GameControllerRumble(static_cast<SDL_GameController*>(c), rumble->lowMotor, rumble->highMotor,
-                                         rumble->milliseconds) == 0)
-                ++r.rumbled;
         log::Info("performHapticFeedback(", feedbackConstant, ") ", ConstantName(feedbackConstant), ": ", rumble->name,
-                  " rumble on ", r.rumbled, " of ", controllers_.size(), " game controller(s)");
+                  Perform(*rumble, r));
     }
 
     requests_.push_back(r);
@@ -109,13 +66,7 @@ bool HostView::performHapticFeedback(int feedbackConstant) {
     return r.known;
 }
 
-void HostView::Shutdown() {
-    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
-    controllers_.clear();
-    joysticksSeen_ = -1;
-    if (sdlReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    sdlReady_ = false;
-}
+void HostView::Shutdown() { ReleaseDevices(); }
 
 namespace {
 class HapticsModule : public AppModule {

@@ -1,5 +1,6 @@
 // The bridge to the view that shows the game, for haptic feedback. On a phone it forwards to the
-// operating system's view; on the desktop it rumbles an attached game controller through SDL2.
+// operating system's view; on the desktop it rumbles an attached game controller through SDL2
+// (HostViewNative.cpp); in the browser it asks the page for a vibration (HostViewWeb.cpp).
 // Every request is logged and recorded, so tests (and a curious developer) can see what was asked.
 //
 //   HostView::Current().performHapticFeedback(HapticFeedbackConstants::VIRTUAL_KEY);
@@ -58,14 +59,13 @@ public:
 
 private:
     HostView() = default;
-    // Opens the controllers attached now; false when rumble is not possible (headless, no SDL).
-    bool OpenControllers();
+    // The device side of one known request: performs `rumble`, counts the devices that took it in
+    // `r.rumbled`, and returns the end of the log line ("light rumble on 1 of 1 game controller(s)").
+    std::string Perform(const Rumble& rumble, HapticRequest& r);
+    // Lets go of the devices (at exit).
+    void ReleaseDevices();
 
     std::vector<HapticRequest> requests_;
-    std::vector<void*> controllers_;  // SDL_GameController*
-    bool sdlReady_ = false;
-    bool sdlFailed_ = false;
-    int joysticksSeen_ = -1;
 };
 
 }  // namespace platform

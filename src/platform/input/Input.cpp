@@ -28,6 +28,8 @@ struct State {
     bool mouseHeld = false;
     bool mouseDown = false;
     bool mouseUp = false;
+    bool mouseAsFinger = false;
+    bool mouseFingerDown = false;
     Input::OverWidgetQuery overWidget;
 };
 
@@ -128,15 +130,31 @@ void Input::HandleSdlEvent(const SDL_Event& e, int windowW, int windowH, int dra
     float sy = windowH > 0 ? static_cast<float>(drawableH) / windowH : 1.0f;
     auto fromWindow = [&](int x, int y) { return Vec2(x * sx, drawableH - y * sy); };
     auto fromTouch = [&](float x, float y) { return Vec2(x * drawableW, drawableH - y * drawableH); };
+    State& s = S();
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) FeedMouseMove(fromWindow(e.motion.x, e.motion.y));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (!s.mouseAsFinger)
+                FeedMouseMove(fromWindow(e.motion.x, e.motion.y));
+            else if (s.mouseFingerDown)
+                FeedFingerMove(kMouseFinger, fromWindow(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                FeedMouseButton(0, e.type == SDL_MOUSEBUTTONDOWN, fromWindow(e.button.x, e.button.y));
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Vec2 p = fromWindow(e.button.x, e.button.y);
+            if (!s.mouseAsFinger) {
+                FeedMouseButton(0, down, p);
+            } else if (down != s.mouseFingerDown) {
+                s.mouseFingerDown = down;
+                if (down)
+                    FeedFingerDown(kMouseFinger, p);
+                else
+                    FeedFingerUp(kMouseFinger, p);
+            }
             break;
+        }
         case SDL_FINGERDOWN:
             FeedFingerDown(static_cast<int>(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
             break;
@@ -148,6 +166,11 @@ void Input::HandleSdlEvent(const SDL_Event& e, int windowW, int windowH, int dra
             break;
         default: break;
     }
+}
+
+void Input::SetMouseAsFinger(bool on) {
+    S().mouseAsFinger = on;
+    S().mouseFingerDown = false;
 }
 
 void Input::BeginFrame() {
@@ -169,8 +192,10 @@ void Input::BeginFrame() {
 void Input::Reset() {
     State& s = S();
     OverWidgetQuery keep = std::move(s.overWidget);
+    bool asFinger = s.mouseAsFinger;
     s = State{};
     s.overWidget = std::move(keep);
+    s.mouseAsFinger = asFinger;
 }
 
 }  // namespace platform

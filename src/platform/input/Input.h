@@ -52,6 +52,11 @@ public:
     // whose window is `windowW` x `windowH` points (high-DPI scaling).
     static void HandleSdlEvent(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH);
 
+    // A window's mouse plays as a finger (id kMouseFinger) instead of the mouse: its left button is
+    // the finger on the glass. A recorded session turns this on, so its replay sees the same touches.
+    static void SetMouseAsFinger(bool on);
+    static constexpr int kMouseFinger = -2;
+
     // Builds this frame's snapshot from the events fed since the last one (called by the frame loop).
     static void BeginFrame();
     // Forgets every touch, button and pending event (tests, scene tools).

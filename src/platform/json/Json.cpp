@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "platform/core/NumberText.h"
 
 namespace platform {
 namespace {
@@ -217,11 +220,8 @@ bool JsonGetString(const JsonValue& v, std::string& out, std::string& why) {
 
 JsonValue JsonFromFloat(float f) {
     if (!std::isfinite(f)) return JsonValue(nullptr);
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
     // The shortest decimal text of the float, read back as the nearest double, prints the same way.
-    return JsonValue(std::strtod(buf, nullptr));
+    return JsonValue(std::strtod(ShortestText(f).c_str(), nullptr));
 }
 
 namespace json_detail {

@@ -45,6 +45,9 @@ struct NavMesh::Impl {
     uint32_t version = 1;
     int polygons = 0;
     float extents[3] = {2, 4, 2};
+    // FindPath's working lists (a search never runs inside another).
+    mutable dtPolyRef pathPolys[kMaxPathPolys];
+    mutable float pathCorners[kMaxPathPolys * 3];
 
     Impl() {
         filter.setIncludeFlags(kWalkFlag);
@@ -236,34 +239,47 @@ std::optional<Vec3> NavMesh::ClosestPoint(Vec3 p, Vec3 half) const {
 
 NavPath NavMesh::FindPath(Vec3 from, Vec3 to) const {
     NavPath out;
-    NavRoute route;
-    if (!route.Plan(*this, from, to)) return out;
-    out.status = route.partial() ? NavPath::Status::Partial : NavPath::Status::Complete;
-    out.corners.push_back(route.position());
-    Vec3 prev = route.position();
+    FindPath(from, to, out);
+    return out;
+}
+
+bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
+    out.status = NavPath::Status::None;
+    out.corners.clear();
+    out.length = 0;
     const Impl& m = *impl_;
-    // The whole straight path at once (a route only looks a few corners ahead).
-    float start[3] = {prev.x, prev.y, prev.z}, startNear[3], end[3], endNear[3];
-    Vec3 e = route.end();
-    end[0] = e.x;
-    end[1] = e.y;
-    end[2] = e.z;
-    dtPolyRef s = m.Nearest(start, startNear), t = m.Nearest(end, endNear);
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    if (!m.query) return false;
+    // The same ends and search as a route's plan (NavRoute::Plan), then the whole straight path.
+    float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, an[3], bn[3];
+    dtPolyRef start = m.Nearest(a, an);
+    if (!start) return false;
+    dtPolyRef end = m.Nearest(b, bn);
+    if (!end) {
+        float wide[3] = {50, 50, 50};
+        end = m.Nearest(b, bn, wide);
+        if (!end) return false;
+    }
+    dtPolyRef* polys = m.pathPolys;
     int npolys = 0;
-    m.query->findPath(s, t, startNear, endNear, &m.filter, polys.data(), &npolys, kMaxPathPolys);
-    std::vector<float> corners(static_cast<size_t>(kMaxPathPolys) * 3);
+    dtStatus st = m.query->findPath(start, end, an, bn, &m.filter, polys, &npolys, kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    float target[3];
+    dtVcopy(target, bn);
+    const bool partial = polys[npolys - 1] != end || dtStatusDetail(st, DT_PARTIAL_RESULT);
+    if (polys[npolys - 1] != end) m.query->closestPointOnPoly(polys[npolys - 1], bn, target, nullptr);
+    out.status = partial ? NavPath::Status::Partial : NavPath::Status::Complete;
+    Vec3 prev(an[0], an[1], an[2]);
+    out.corners.push_back(prev);
+    float* corners = m.pathCorners;
     int ncorners = 0;
-    if (npolys > 0)
-        m.query->findStraightPath(startNear, endNear, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners,
-                                  kMaxPathPolys);
+    m.query->findStraightPath(an, target, polys, npolys, corners, nullptr, nullptr, &ncorners, kMaxPathPolys);
     for (int i = 1; i < ncorners; ++i) {
         Vec3 c(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
         out.length += glm::length(c - prev);
         out.corners.push_back(c);
         prev = c;
     }
-    return out;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------

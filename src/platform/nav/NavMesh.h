@@ -76,6 +76,8 @@ public:
     // The nearest point on the mesh within `searchHalfExtents` of p, if any.
     std::optional<Vec3> ClosestPoint(Vec3 p, Vec3 searchHalfExtents = {2, 4, 2}) const;
     NavPath FindPath(Vec3 from, Vec3 to) const;
+    // The same into `out`, which keeps its storage from call to call; false when there is no path.
+    bool FindPath(Vec3 from, Vec3 to, NavPath& out) const;
 
     struct Impl;
 

@@ -39,7 +39,7 @@ void Collider::SetCenter(Vec3 c) {
 Rigidbody* Collider::attachedRigidbody() const {
     for (SceneObject* o = &object(); o; o = o->parent())
         for (auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isBound()) return rb;
+            if (auto* rb = As<Rigidbody>(comp.get()); rb && rb->isBound()) return rb;
     return nullptr;
 }
 

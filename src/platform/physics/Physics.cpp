@@ -18,12 +18,21 @@ PhysicsSystem* Ready() {
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask layerMask, QueryTriggers triggers) {
     std::vector<Collider*> out;
-    PhysicsSystem* p = Ready();
-    if (!p) return out;
-    for (PhysicsWorld* w : p->worlds())
-        for (ShapeId s : w->OverlapSphere(center, radius, layerMask, triggers))
-            if (Collider* c = p->ColliderOf(*w, s)) out.push_back(c);
+    OverlapSphere(center, radius, out, layerMask, triggers);
     return out;
+}
+
+void Physics::OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask layerMask,
+                            QueryTriggers triggers) {
+    out.clear();
+    PhysicsSystem* p = Ready();
+    if (!p) return;
+    static std::vector<ShapeId> shapes;  // kept for its storage
+    for (PhysicsWorld* w : p->worlds()) {
+        w->OverlapSphere(center, radius, shapes, layerMask, triggers);
+        for (ShapeId s : shapes)
+            if (Collider* c = p->ColliderOf(*w, s)) out.push_back(c);
+    }
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,

@@ -29,6 +29,9 @@ public:
     // metres), oldest first.
     static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // The same into `out` (cleared first), which keeps its storage from call to call.
+    static void OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask layerMask = kAllLayers,
+                              QueryTriggers triggers = QueryTriggers::Ignore);
     // The nearest collider on `layerMask` layers along the ray within `maxDistance` metres; fills
     // `hit` and returns true, or returns false. `direction` need not be of unit length.
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,

@@ -25,87 +25,103 @@ constexpr float kMaxRay = 100000.0f;
 }  // namespace
 
 // ---------------------------------------------------------------- queries
+//
+// Both walk the broad phase for the candidates and test each shape exactly (PhysicsGeometry.cpp).
 
 std::vector<ShapeId> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask layerMask, QueryTriggers triggers) const {
-    Impl& m = *impl_;
-    std::vector<std::pair<uint64_t, ShapeId>> found;
-    if (!(radius >= 0) || !std::isfinite(radius)) return {};
-    btSphereShape sphere(std::max(radius, kMinHalf));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    std::vector<ShapeId> out;
+    OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
 
-    struct Collect : btCollisionWorld::ContactResultCallback {
-        Impl* impl;
-        const btCollisionObject* self;
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::vector<ShapeId>& out, LayerMask layerMask,
+                                 QueryTriggers triggers) const {
+    Impl& m = *impl_;
+    out.clear();
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) return;
+    const btSphereShape probe(std::max(radius, kMinHalf));
+    const btTransform at(btQuaternion::getIdentity(), ToBt(center));
+
+    struct Collect : btBroadphaseAabbCallback {
+        const Impl* impl;
+        const btSphereShape* probe;
+        const btTransform* at;
         LayerMask mask;
         bool withTriggers;
-        std::vector<std::pair<uint64_t, ShapeId>>* out;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return QueryMeets(*impl, static_cast<btCollisionObject*>(proxy->m_clientObject), mask, withTriggers);
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                 const btCollisionObjectWrapper* w1, int, int index1) override {
-            if (cp.getDistance() > 0) return 0;
-            bool selfFirst = w0->getCollisionObject() == self;
-            const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-            const ShapeRec* s = impl->ShapeOfContact(other, selfFirst ? index1 : index0);
-            if (!s || !((mask >> s->def.layer) & 1u)) return 0;
-            out->emplace_back(s->serial, impl->IdOf(s->index));
-            return 0;
+        std::vector<std::pair<uint64_t, ShapeId>>* found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!QueryMeets(*impl, o, mask, withTriggers)) return true;
+            impl->ForEachShape(o, [&](const ShapeRec& s, const btConvexShape& shape, const btTransform& t) {
+                if ((mask >> s.def.layer) & 1u && ConvexOverlap(*probe, *at, shape, t))
+                    found->emplace_back(s.serial, impl->IdOf(s.index));
+            });
+            return true;
         }
     } c;
     c.impl = &m;
-    c.self = &probe;
+    c.probe = &probe;
+    c.at = &at;
     c.mask = layerMask;
     c.withTriggers = triggers == QueryTriggers::Collide;
-    c.out = &found;
-    m.world.contactTest(&probe, c);
-    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<ShapeId> out;
-    for (size_t i = 0; i < found.size(); ++i)
-        if (i == 0 || found[i].first != found[i - 1].first) out.push_back(found[i].second);
-    return out;
+    c.found = &m.queryFound;
+    m.queryFound.clear();
+    btVector3 reach(probe.getRadius(), probe.getRadius(), probe.getRadius());
+    m.broadphase.aabbTest(at.getOrigin() - reach, at.getOrigin() + reach, c);
+    std::sort(m.queryFound.begin(), m.queryFound.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& f : m.queryFound) out.push_back(f.second);
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask,
                                             QueryTriggers triggers) const {
     Impl& m = *impl_;
     float len = glm::length(direction);
-    if (!(len > 1e-8f) || !std::isfinite(len) || !(maxDistance > 0)) return std::nullopt;
+    if (!(len > 1e-8f) || !std::isfinite(len) || !(maxDistance > 0) || !std::isfinite(origin.x + origin.y + origin.z))
+        return std::nullopt;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRay);
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
 
-    struct Closest : btCollisionWorld::RayResultCallback {
-        Impl* impl;
+    struct Nearest : btBroadphaseRayCallback {
+        const Impl* impl;
         LayerMask mask;
         bool withTriggers;
+        btVector3 from, dir;
         const ShapeRec* hit = nullptr;
+        btScalar best;
         btVector3 normal;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return QueryMeets(*impl, static_cast<btCollisionObject*>(proxy->m_clientObject), mask, withTriggers);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            const ShapeRec* s = impl->ShapeOfContact(r.m_collisionObject, child);
-            if (!s || !((mask >> s->def.layer) & 1u) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            hit = s;
-            normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            return r.m_hitFraction;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!QueryMeets(*impl, o, mask, withTriggers)) return true;
+            impl->ForEachShape(o, [&](const ShapeRec& s, const btConvexShape& shape, const btTransform& t) {
+                if (!((mask >> s.def.layer) & 1u)) return;
+                btScalar at;
+                btVector3 n;
+                if (!RayShape(from, dir, best, shape, t, at, n)) return;
+                // The nearer wins; at the same distance the older one, whatever order the search took.
+                if (hit && (at > best || (at == best && s.serial > hit->serial))) return;
+                hit = &s;
+                best = at;
+                normal = n;
+            });
+            return true;
         }
     } c;
     c.impl = &m;
     c.mask = layerMask;
     c.withTriggers = triggers == QueryTriggers::Collide;
-    m.world.rayTest(from, to, c);
+    c.from = ToBt(origin);
+    c.dir = ToBt(dir);
+    c.best = dist;
+    for (int i = 0; i < 3; ++i) {
+        c.m_rayDirectionInverse[i] = c.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / c.dir[i];
+        c.m_signs[i] = c.m_rayDirectionInverse[i] < 0;
+    }
+    c.m_lambda_max = dist;
+    m.broadphase.rayTest(c.from, c.from + c.dir * dist, c);
     if (!c.hit) return std::nullopt;
     RayHit h;
     h.shape = m.IdOf(c.hit->index);
-    h.distance = c.m_closestHitFraction * dist;
+    h.distance = c.best;
     h.point = origin + dir * h.distance;
     h.normal = math::Normalized(FromBt(c.normal));
     return h;

@@ -54,6 +54,7 @@ struct PhysicsSystem::State {
     Engine* engine = nullptr;
     PhysicsSystem* previous = nullptr;
     std::vector<std::unique_ptr<SceneWorld>> worlds;
+    std::vector<PhysicsWorld*> worldList;  // the same, as handed out by worlds()
     std::vector<ColliderBind> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<BodyBind> bodies;
@@ -64,6 +65,22 @@ struct PhysicsSystem::State {
     bool inSync = false;
     Vec3 gravity{0, -9.81f, 0};
 
+    // The trigger events of a step being handed out, and the behaviours of one side being told
+    // (kept for their storage; a step is never handed out inside another).
+    struct Pending {
+        TriggerEvent::Kind kind;
+        Ref<Collider> a, b;
+        uint32_t ia, ga, ib, gb;
+    };
+    std::vector<Pending> pending;
+    std::vector<Ref<Behaviour>> receivers;
+    // WriteBack's order of the bodies.
+    struct WriteItem {
+        int depth;
+        uint32_t index;
+    };
+    std::vector<WriteItem> writeOrder;
+
     SceneWorld& WorldFor(Scene* scene) {
         for (auto& w : worlds)
             if (w->scene == scene) return *w;
@@ -72,7 +89,13 @@ struct PhysicsSystem::State {
         w->world = std::make_unique<PhysicsWorld>();
         w->world->SetGravity(gravity);
         worlds.push_back(std::move(w));
+        ListWorlds();
         return *worlds.back();
+    }
+
+    void ListWorlds() {
+        worldList.clear();
+        for (auto& w : worlds) worldList.push_back(w->world.get());
     }
 
     ColliderBind* Find(const SceneWorld& sw, ShapeId shape) {
@@ -116,7 +139,7 @@ struct PhysicsSystem::State {
     static Rigidbody* FindOwner(const Collider& c) {
         for (SceneObject* o = &c.object(); o; o = o->parent())
             for (auto& comp : o->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isBound()) return rb;
+                if (auto* rb = As<Rigidbody>(comp.get()); rb && rb->isBound()) return rb;
         return nullptr;
     }
 
@@ -208,11 +231,9 @@ struct PhysicsSystem::State {
 
     void WriteBack() {
         // Parents first: writing a parent moves its children.
-        struct Item {
-            int depth;
-            uint32_t index;
-        };
-        std::vector<Item> order;
+        using Item = WriteItem;
+        std::vector<Item>& order = writeOrder;
+        order.clear();
         for (uint32_t i = 0; i < bodies.size(); ++i) {
             BodyBind& b = bodies[i];
             if (!b.used || !b.body) continue;
@@ -222,7 +243,10 @@ struct PhysicsSystem::State {
             for (SceneObject* p = b.rb->object().parent(); p; p = p->parent()) ++depth;
             order.push_back({depth, i});
         }
-        std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+        // By depth, and in body order within a depth (the order they were listed in); std::sort
+        // needs no buffer, unlike a stable sort.
+        std::sort(order.begin(), order.end(),
+                  [](const Item& a, const Item& b) { return a.depth != b.depth ? a.depth < b.depth : a.index < b.index; });
         for (const Item& it : order) {
             BodyBind& b = bodies[it.index];
             PhysicsWorld& w = *b.sw->world;
@@ -275,11 +299,7 @@ PhysicsSystem* PhysicsSystem::Current() { return g_current; }
 
 PhysicsWorld& PhysicsSystem::WorldOf(Scene* scene) { return *s_->WorldFor(scene).world; }
 
-std::vector<PhysicsWorld*> PhysicsSystem::worlds() {
-    std::vector<PhysicsWorld*> out;
-    for (auto& w : s_->worlds) out.push_back(w->world.get());
-    return out;
-}
+const std::vector<PhysicsWorld*>& PhysicsSystem::worlds() const { return s_->worldList; }
 
 Collider* PhysicsSystem::ColliderOf(const PhysicsWorld& world, ShapeId shape) const {
     for (auto& w : s_->worlds)
@@ -437,12 +457,8 @@ void PhysicsSystem::PhysicsStep(float fixedDt) {
 
     // Hand out what the step found. Everything is looked up again before each call: a handler may
     // have taken either collider out of the world, or made its object inactive.
-    struct Pending {
-        TriggerEvent::Kind kind;
-        Ref<Collider> a, b;
-        uint32_t ia, ga, ib, gb;
-    };
-    std::vector<Pending> pending;
+    std::vector<State::Pending>& pending = s.pending;
+    pending.clear();
     for (auto& w : s.worlds)
         for (const TriggerEvent& e : w->world->triggerEvents()) {
             ColliderBind* a = s.Find(*w, e.a);
@@ -455,12 +471,13 @@ void PhysicsSystem::PhysicsStep(float fixedDt) {
         Collider* p = c.get();
         return p && i < s.colliders.size() && s.colliders[i].used && s.colliders[i].gen == gen && s.colliders[i].c == p;
     };
-    for (const Pending& p : pending) {
+    for (const State::Pending& p : pending) {
         for (int side = 0; side < 2; ++side) {
             const Ref<Collider>& self = side == 0 ? p.a : p.b;
             const Ref<Collider>& other = side == 0 ? p.b : p.a;
             if (!stillIn(p.a, p.ia, p.ga) || !stillIn(p.b, p.ib, p.gb)) break;
-            std::vector<Ref<Behaviour>> receivers;
+            std::vector<Ref<Behaviour>>& receivers = s.receivers;
+            receivers.clear();
             for (auto& comp : self->object().components()) receivers.emplace_back(comp.get());
             for (auto& r : receivers) {
                 if (!stillIn(p.a, p.ia, p.ga) || !stillIn(p.b, p.ib, p.gb)) break;
@@ -499,6 +516,7 @@ void PhysicsSystem::OnSceneUnloading(Scene& scene) {
                 b.body = {};
             }
         s.worlds.erase(s.worlds.begin() + static_cast<long>(k));
+        s.ListWorlds();
         s.needsSync = true;
         s.structureDirty = true;
         return;
@@ -515,6 +533,7 @@ void PhysicsSystem::OnSceneLoaded(Scene& scene) {
                     std::any_of(s.bodies.begin(), s.bodies.end(), [&](auto& b) { return b.used && b.sw == sw; });
         if (!used) s.worlds.erase(s.worlds.begin() + static_cast<long>(k));
     }
+    s.ListWorlds();
 }
 
 }  // namespace platform

@@ -42,7 +42,7 @@ public:
     void SyncIfNeeded();
     // The world of a scene (made on first use), and every world that exists.
     PhysicsWorld& WorldOf(Scene* scene);
-    std::vector<PhysicsWorld*> worlds();
+    const std::vector<PhysicsWorld*>& worlds() const;
     // The collider behind a shape of one of the worlds, or nullptr.
     Collider* ColliderOf(const PhysicsWorld& world, ShapeId shape) const;
 

@@ -2,8 +2,6 @@
 // triggers and what their bounds touch (apart from the step's own pairs, see TriggerPairs); after
 // the step each such pair is tested once, with both shapes where they are now. A pair whose two
 // sides have not moved since the last test keeps that test's answer.
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include <algorithm>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -16,51 +14,6 @@ namespace {
 // there, the others which of the body's solid shapes (up to 31) overlap the trigger.
 constexpr uint32_t kKnown = 1u << 31;
 constexpr size_t kMaxRemembered = 31;
-
-// Closest point of the segment [a, b] to p.
-btVector3 ClosestOnSegment(const btVector3& a, const btVector3& b, const btVector3& p) {
-    btVector3 ab = b - a;
-    btScalar len2 = ab.length2();
-    btScalar t = len2 > 0 ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : btScalar(0);
-    return a + ab * t;
-}
-
-void CapsuleSegment(const btCapsuleShape& c, const btTransform& t, btVector3& a, btVector3& b) {
-    btVector3 half(0, 0, 0);
-    half[c.getUpAxis()] = c.getHalfHeight();
-    a = t * half;
-    b = t * -half;
-}
-
-// Whether two convex shapes overlap (touching counts). Each shape is its core (a sphere's centre, a
-// capsule's segment, a box shrunk by its margin) grown by its margin, so they overlap when their
-// cores come within the sum of the margins; spheres have the distance in closed form, the rest
-// ask Bullet's GJK for the distance of the cores.
-bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
-    const int ka = a.getShapeType(), kb = b.getShapeType();
-    if (kb == SPHERE_SHAPE_PROXYTYPE && ka != SPHERE_SHAPE_PROXYTYPE) return ConvexOverlap(b, tb, a, ta);
-    const btScalar reach = a.getMarginNonVirtual() + b.getMarginNonVirtual();
-    if (ka == SPHERE_SHAPE_PROXYTYPE) {
-        const btVector3& c = ta.getOrigin();
-        if (kb == SPHERE_SHAPE_PROXYTYPE) return c.distance2(tb.getOrigin()) <= reach * reach;
-        if (kb == BOX_SHAPE_PROXYTYPE) {
-            const btVector3& half = static_cast<const btBoxShape&>(b).getHalfExtentsWithoutMargin();
-            btVector3 p = tb.invXform(c);
-            btVector3 q(btClamped(p.x(), -half.x(), half.x()), btClamped(p.y(), -half.y(), half.y()),
-                        btClamped(p.z(), -half.z(), half.z()));
-            return p.distance2(q) <= reach * reach;
-        }
-        if (kb == CAPSULE_SHAPE_PROXYTYPE) {
-            btVector3 s0, s1;
-            CapsuleSegment(static_cast<const btCapsuleShape&>(b), tb, s0, s1);
-            return c.distance2(ClosestOnSegment(s0, s1, c)) <= reach * reach;
-        }
-    }
-    btGjkEpaSolver2::sResults r;
-    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), r)) return r.distance <= reach;
-    // The cores intersect; GJK_Failed only comes of degenerate shapes, which meet nothing.
-    return r.status == btGjkEpaSolver2::sResults::Penetrating;
-}
 
 }  // namespace
 

@@ -156,6 +156,9 @@ public:
     // Shapes on `layerMask` layers that overlap the sphere, oldest first.
     std::vector<ShapeId> OverlapSphere(Vec3 center, float radius, LayerMask layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore) const;
+    // The same into `out` (cleared first), which keeps its storage from call to call.
+    void OverlapSphere(Vec3 center, float radius, std::vector<ShapeId>& out, LayerMask layerMask = kAllLayers,
+                       QueryTriggers triggers = QueryTriggers::Ignore) const;
     // The nearest shape on `layerMask` layers that the ray meets within `maxDistance` metres. A ray that
     // starts inside a shape does not meet that shape. A zero direction meets nothing.
     std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask = kAllLayers,

@@ -29,6 +29,16 @@ inline bool IsIdentityPose(const ShapeDef& d) {
     return glm::length(d.localPosition) < 1e-6f && std::abs(std::abs(d.localRotation.w) - 1.0f) < 1e-6f;
 }
 
+// Whether two convex shapes overlap, touching included (PhysicsGeometry.cpp). Each shape is its core
+// (a sphere's centre, a capsule's segment, a box shrunk by its margin) grown by its margin, so they
+// overlap when their cores come within the sum of the margins: in closed form where a sphere takes
+// part, by Bullet's GJK distance of the cores otherwise.
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+// Where the ray o + s·d (|d| = 1) first meets a box, sphere or capsule, for s in [0, max]: its `s`
+// and the surface normal there. A ray that starts inside the shape does not meet it.
+bool RayShape(const btVector3& o, const btVector3& d, btScalar max, const btConvexShape& shape, const btTransform& t,
+              btScalar& s, btVector3& normal);
+
 }  // namespace platform::physics_detail
 
 namespace platform {
@@ -144,6 +154,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs;  // overlaps of the latest step, sorted
     std::vector<Pair> found;  // the overlaps being found (kept for its storage)
     std::vector<TriggerEvent> events;
+    std::vector<std::pair<uint64_t, ShapeId>> queryFound;  // a query's finds (kept for its storage)
     // Counts the passes that find trigger overlaps; what moves before a pass is marked with its number.
     uint32_t triggerPass = 1;
 
@@ -356,6 +367,26 @@ struct PhysicsWorld::Impl {
     // Whether the broad phase keeps a pair of which at least one is a trigger: their layers collide,
     // they are on different bodies and not both on static ones (the rules of the trigger pairs).
     bool TriggerPairWanted(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    // Calls f(shape record, its convex shape, its world transform) for each shape of a collision
+    // object: a trigger's own shape, or every solid shape of a body.
+    template <class F>
+    void ForEachShape(const btCollisionObject* o, F&& f) const {
+        if (o->getUserIndex2() == kTagTrigger) {
+            const ShapeRec& s = *shapes[static_cast<size_t>(o->getUserIndex())];
+            f(s, static_cast<const btConvexShape&>(*s.bt), o->getWorldTransform());
+            return;
+        }
+        if (o->getUserIndex2() != kTagBody) return;
+        const BodyRec& b = *bodies[static_cast<size_t>(o->getUserIndex())];
+        for (size_t c = 0; c < b.solids.size(); ++c) {
+            const ShapeRec& s = *shapes[b.solids[c]];
+            if (b.compound)
+                f(s, static_cast<const btConvexShape&>(*s.bt), o->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(c)));
+            else
+                f(s, static_cast<const btConvexShape&>(*s.bt), o->getWorldTransform());
+        }
+    }
+
     void FindTriggerPairs();
     void Relayer();
 };

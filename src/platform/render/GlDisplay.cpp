@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/render/WindowHost.h"
 
 namespace platform {
 namespace {
@@ -84,8 +85,7 @@ bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& err
         }
         if (!glContext_) return false;
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
-        // Adaptive vsync where there is one, plain vsync otherwise.
-        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        window_host::Prepare(window_);
         UpdateSize();
     }
 

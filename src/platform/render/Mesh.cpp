@@ -81,8 +81,35 @@ bool Mesh::SetTriangles(const std::vector<int>& triangles) {
     return SetTriangles(std::move(t));
 }
 
+bool Mesh::Assign(const std::vector<Vec3>& vertices, const std::vector<Vec2>& uvs, const std::vector<uint32_t>& triangles) {
+    ++version_;
+    normals_.clear();
+    vertices_.assign(vertices.begin(), vertices.end());
+    UpdateBounds();
+    if (uvs.size() == vertices.size())
+        uvs_.assign(uvs.begin(), uvs.end());
+    else {
+        if (!uvs.empty())
+            log::Warn("mesh '", name_, "': ", uvs.size(), " texture coordinates for ", vertices.size(), " vertices are refused");
+        uvs_.clear();
+    }
+    triangles_.clear();
+    if (triangles.size() % 3 != 0) {
+        log::Warn("mesh '", name_, "': ", triangles.size(), " triangle corners is not a multiple of three; refused");
+        return false;
+    }
+    for (uint32_t i : triangles)
+        if (i >= vertices.size()) {
+            log::Warn("mesh '", name_, "': a triangle names vertex ", i, " of ", vertices.size(), "; the triangles are refused");
+            return false;
+        }
+    triangles_.assign(triangles.begin(), triangles.end());
+    return true;
+}
+
 void Mesh::RecalculateNormals() {
-    std::vector<Vec3> n(vertices_.size(), Vec3(0));
+    std::vector<Vec3>& n = normals_;  // its storage is kept
+    n.assign(vertices_.size(), Vec3(0));
     for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
         // The cross product's length is twice the triangle's area: larger faces weigh more.
@@ -95,7 +122,6 @@ void Mesh::RecalculateNormals() {
         float len = glm::length(v);
         v = len > 1e-12f ? v / len : Vec3(0, 1, 0);
     }
-    normals_ = std::move(n);
     ++version_;
 }
 

@@ -37,6 +37,10 @@ public:
     // names no vertex, refuses the whole list with a warning and leaves the mesh without triangles.
     bool SetTriangles(std::vector<uint32_t> triangles);
     bool SetTriangles(const std::vector<int>& triangles);
+    // Positions, texture coordinates (none, or one per vertex) and triangles at once, copied into the
+    // mesh's own storage, which it keeps: a mesh drawn anew every frame allocates nothing once it has
+    // grown to its size. The same checks as the setters; the normals are dropped.
+    bool Assign(const std::vector<Vec3>& vertices, const std::vector<Vec2>& uvs, const std::vector<uint32_t>& triangles);
     // Normals from the triangles: each vertex takes the area-weighted mean of the faces that use it
     // (shared vertices give smooth shading, vertices of their own give flat faces).
     void RecalculateNormals();

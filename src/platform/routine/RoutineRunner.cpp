@@ -182,9 +182,20 @@ size_t RoutineRunner::Count(const Behaviour* owner) const {
     return n;
 }
 
+namespace {
+
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
+}  // namespace
+
 void RoutineRunner::ResumeFrame() {
     int64_t frame = Time::frameCount();
-    std::vector<uint64_t> due;
+    std::vector<uint64_t>& due = due_;
+    due.clear();
     for (auto& s : states_) {
         if (s->finished || s->cancelled || s->suspendFrame >= frame) continue;
         if (s->wait == RoutineState::Wait::NextFrame ||
@@ -201,15 +212,19 @@ void RoutineRunner::ResumeFrame() {
     }
 
     // Delayed calls, earliest first; calls made by a firing call wait for a later frame.
-    std::vector<size_t> fire;
+    std::vector<size_t>& fire = fire_;
+    fire.clear();
     for (size_t i = 0; i < delayed_.size(); ++i)
         if (!delayed_[i].cancelled && Time::Now(delayed_[i].clock) + kTimeSlack >= delayed_[i].due) fire.push_back(i);
-    std::stable_sort(fire.begin(), fire.end(), [&](size_t a, size_t b) {
+    // A stable insertion sort: no buffer to allocate, and the few calls due in a frame are in
+    // nearly the right order already.
+    InsertionSort(fire, [&](size_t a, size_t b) {
         if (delayed_[a].clock == delayed_[b].clock && delayed_[a].due != delayed_[b].due)
             return delayed_[a].due < delayed_[b].due;
         return delayed_[a].seq < delayed_[b].seq;
     });
-    std::vector<uint64_t> seqs;
+    std::vector<uint64_t>& seqs = seqs_;
+    seqs.clear();
     for (size_t i : fire) seqs.push_back(delayed_[i].seq);
     for (uint64_t seq : seqs) {
         auto it = std::find_if(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.seq == seq; });
@@ -225,7 +240,8 @@ void RoutineRunner::ResumeFrame() {
 }
 
 void RoutineRunner::ResumeEndOfFrame() {
-    std::vector<uint64_t> due;
+    std::vector<uint64_t>& due = due_;
+    due.clear();
     for (auto& s : states_)
         if (!s->finished && !s->cancelled && s->wait == RoutineState::Wait::EndOfFrame) due.push_back(s->id);
     for (uint64_t id : due) {

@@ -96,6 +96,9 @@ private:
     std::vector<RoutineState*> stack_;
     std::vector<Delayed> delayed_;
     bool dirty_ = false;
+    // The routines and calls due in a pass (kept for their storage; passes do not nest).
+    std::vector<uint64_t> due_, seqs_;
+    std::vector<size_t> fire_;
 };
 
 }  // namespace platform

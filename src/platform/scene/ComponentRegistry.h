@@ -22,7 +22,7 @@ T* FindOn(SceneObject* o) {
 }
 template <class T>
 bool IsA(const Behaviour& b) {
-    return dynamic_cast<const T*>(&b) != nullptr;
+    return platform::IsA<T>(b);
 }
 }  // namespace detail
 
@@ -75,7 +75,11 @@ struct ComponentRegistrar {
         ComponentInfo info;
         info.name = name;
         info.type = std::type_index(typeid(T));
-        info.make = [] { return std::unique_ptr<Behaviour>(new T()); };
+        info.make = [] {
+            auto* b = new T();
+            b->ownType_ = TypeId<T>();
+            return std::unique_ptr<Behaviour>(b);
+        };
         info.fields = std::move(f.fields);
         info.methods = std::move(f.methods);
         ComponentRegistry::Get().Add(std::move(info));

@@ -9,6 +9,13 @@ namespace platform {
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (World::HasCurrent()) World::Current().Retagged(this, old);
+}
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         log::Warn("layer ", layer, " of '", name_, "' is outside 0..31; kept ", layer_);
@@ -26,10 +33,31 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
+namespace {
+
+// Lists for RefreshActiveInHierarchy, one set per depth of calls (a behaviour told that it is
+// enabled may switch other objects on or off), kept for their storage.
+struct ActivityLists {
+    std::vector<SceneObject*> changed, stack;
+    std::vector<Ref<Behaviour>> behaviours;
+};
+std::vector<std::unique_ptr<ActivityLists>> g_activityLists;
+size_t g_activityDepth = 0;
+
+}  // namespace
+
 void SceneObject::RefreshActiveInHierarchy() {
+    if (g_activityDepth == g_activityLists.size()) g_activityLists.push_back(std::make_unique<ActivityLists>());
+    ActivityLists& lists = *g_activityLists[g_activityDepth];
+    struct Depth {
+        Depth() { ++g_activityDepth; }
+        ~Depth() { --g_activityDepth; }
+    } depth;
     // Gather first, then run the lifecycle: a behaviour's OnEnable/OnDisable may change the tree.
-    std::vector<SceneObject*> changed;
-    std::vector<SceneObject*> stack{this};
+    std::vector<SceneObject*>& changed = lists.changed;
+    std::vector<SceneObject*>& stack = lists.stack;
+    changed.clear();
+    stack.assign(1, this);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -44,8 +72,9 @@ void SceneObject::RefreshActiveInHierarchy() {
     }
     if (!World::HasCurrent()) return;
     World& w = World::Current();
+    std::vector<Ref<Behaviour>>& bs = lists.behaviours;
     for (SceneObject* o : changed) {
-        std::vector<Ref<Behaviour>> bs;
+        bs.clear();
         for (auto& c : o->components_) bs.emplace_back(c.get());
         for (auto& b : bs) {
             if (!b) continue;
@@ -53,6 +82,7 @@ void SceneObject::RefreshActiveInHierarchy() {
             if (!o->activeInHierarchy_) w.OnDeactivated(b.get());
         }
     }
+    bs.clear();
 }
 
 // ---------------------------------------------------------------- hierarchy
@@ -176,14 +206,13 @@ void SceneObject::MarkTransformDirty() {
     // grow with every change, or a reader that took a version while they were dirty would miss
     // this one.
     ++s_changeEpoch;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->worldDirty_ = true;
-        ++o->transformVersion_;
-        for (auto& c : o->children_) stack.push_back(c.get());
-    }
+    MarkSubtreeDirty();
+}
+
+void SceneObject::MarkSubtreeDirty() {
+    worldDirty_ = true;
+    ++transformVersion_;
+    for (auto& c : children_) c->MarkSubtreeDirty();
 }
 
 void SceneObject::SetLocalPosition(Vec3 p) {

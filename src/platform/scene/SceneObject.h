@@ -28,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // Physics layer index, 0..31.
     int layer() const { return layer_; }
@@ -102,6 +102,7 @@ public:
         static_assert(std::is_base_of_v<Behaviour, T>);
         auto b = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = b.get();
+        raw->ownType_ = TypeId<T>();
         Attach(std::move(b));
         return raw;
     }
@@ -111,15 +112,48 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+            if (IsA<T>(*c) && !c->destroyRequested()) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        for (T* t : Each<T>()) out.push_back(t);
         return out;
+    }
+    // The behaviours that are a T, in order, without a list being made: for (Collider* c :
+    // o.Each<Collider>()). Adding or removing behaviours of the object while walking is not allowed.
+    template <class T>
+    class ComponentsOf {
+    public:
+        using List = std::vector<std::unique_ptr<Behaviour>>;
+        class iterator {
+        public:
+            iterator(List::const_iterator at, List::const_iterator end) : at_(at), end_(end) { Skip(); }
+            T* operator*() const { return static_cast<T*>(at_->get()); }
+            iterator& operator++() {
+                ++at_;
+                Skip();
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+        private:
+            void Skip() {
+                while (at_ != end_ && (!IsA<T>(**at_) || (*at_)->destroyRequested())) ++at_;
+            }
+            List::const_iterator at_, end_;
+        };
+        explicit ComponentsOf(const List& list) : list_(list) {}
+        iterator begin() const { return {list_.begin(), list_.end()}; }
+        iterator end() const { return {list_.end(), list_.end()}; }
+
+    private:
+        const List& list_;
+    };
+    template <class T>
+    ComponentsOf<T> Each() const {
+        return ComponentsOf<T>(components_);
     }
     // On this object or the nearest parent that has one.
     template <class T>
@@ -155,12 +189,12 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        for (T* t : Each<T>()) out.push_back(t);
         for (auto& c : children_) c->CollectInChildren<T>(out, includeInactive);
     }
 
     void MarkTransformDirty();
+    void MarkSubtreeDirty();
     void RefreshActiveInHierarchy();
     std::unique_ptr<SceneObject> DetachFromParent();
     void SetSceneRecursive(Scene* scene);

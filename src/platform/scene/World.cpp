@@ -84,6 +84,10 @@ void World::Destroy(Object* object) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->registryIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    const uint32_t own = b->ownTypeId();
+    if (own >= byType_.size()) byType_.resize(own + 1);
+    b->typeSlot_ = byType_[own].size();
+    byType_[own].push_back(b);
 }
 
 void World::UpdateBehaviourState(Behaviour* b) {
@@ -105,7 +109,7 @@ void World::UpdateBehaviourState(Behaviour* b) {
 }
 
 void World::OnDeactivated(Behaviour* b) {
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourDeactivated(*b);
+    TellListeners([&](Listener& l) { l.OnBehaviourDeactivated(*b); });
 }
 
 size_t World::behaviourCount() const {
@@ -122,10 +126,14 @@ void World::EndBehaviour(Behaviour* b) {
     }
     b->removed_ = true;
     if (b->created_) b->OnDestroy();
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnBehaviourRemoved(*b);
+    TellListeners([&](Listener& l) { l.OnBehaviourRemoved(*b); });
     if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
         behaviours_[b->registryIndex_] = nullptr;
         tombstones_ = true;
+    }
+    if (const uint32_t own = b->ownTypeId(); own < byType_.size()) {
+        auto& list = byType_[own];
+        if (b->typeSlot_ < list.size() && list[b->typeSlot_] == b) list[b->typeSlot_] = nullptr;
     }
 }
 
@@ -133,7 +141,8 @@ void World::TellRemoved(SceneObject* o) {
     // Children first, then the object's own behaviours, then the object.
     for (auto& c : o->children_) TellRemoved(c.get());
     for (auto& c : o->components_) EndBehaviour(c.get());
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnObjectRemoved(*o);
+    TellListeners([&](Listener& l) { l.OnObjectRemoved(*o); });
+    Untag(o);
 }
 
 void World::RemoveNow(SceneObject* o) {
@@ -182,6 +191,15 @@ void World::Compact() {
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    for (auto& list : byType_) {
+        size_t k = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->typeSlot_ = k;
+            list[k++] = list[r];
+        }
+        list.resize(k);
+    }
     tombstones_ = false;
 }
 
@@ -205,26 +223,74 @@ SceneObject* World::Find(std::string_view name) const {
     return FindIn(*persistent_, name);
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}
+
+void World::Retagged(SceneObject* o, const std::string& oldTag) {
+    if (oldTag != kUntagged)
+        if (auto it = tagged_.find(oldTag); it != tagged_.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), o), list.end());
+        }
+    if (o->tag_ != kUntagged) tagged_[o->tag_].push_back(o);
+}
+
+void World::Untag(SceneObject* o) {
+    if (o->tag_ == kUntagged) return;
+    if (auto it = tagged_.find(o->tag_); it != tagged_.end()) {
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    }
+}
+
+const std::vector<SceneObject*>* World::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? nullptr : &it->second;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
+    const Scene* scenes[] = {active_, persistent_.get()};
+    if (tag == kUntagged) {
+        for (const Scene* s : scenes) {
+            std::vector<SceneObject*> stack;
+            for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+            while (!stack.empty()) {
+                SceneObject* o = stack.back();
+                stack.pop_back();
+                if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
+                if (o->tag_ == tag) out.push_back(o);
+                for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+            }
+        }
+        return;
+    }
+    const std::vector<SceneObject*>* list = Tagged(tag);
+    if (!list) return;
+    for (const Scene* s : scenes)
+        for (SceneObject* o : *list)
+            if (o->scene_ == s && o->activeInHierarchy_ && !o->destroyRequested_) out.push_back(o);
+}
+
 std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    const Scene* scenes[] = {active_, persistent_.get()};
-    for (const Scene* s : scenes) {
-        std::vector<SceneObject*> stack;
-        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeInHierarchy_ || o->destroyRequested_) continue;
-            if (o->tag_ == tag) out.push_back(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-        }
-    }
+    FindAllWithTag(tag, out);
     return out;
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
-    auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    if (tag == kUntagged) {
+        auto all = FindAllWithTag(tag);
+        return all.empty() ? nullptr : all.front();
+    }
+    const std::vector<SceneObject*>* list = Tagged(tag);
+    if (!list) return nullptr;
+    const Scene* scenes[] = {active_, persistent_.get()};
+    for (const Scene* s : scenes)
+        for (SceneObject* o : *list)
+            if (o->scene_ == s && o->activeInHierarchy_ && !o->destroyRequested_) return o;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -254,7 +320,7 @@ void World::DontDestroyOnLoad(SceneObject* object) {
 }
 
 void World::UnloadScene(Scene* scene) {
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneUnloading(*scene);
+    TellListeners([&](Listener& l) { l.OnSceneUnloading(*scene); });
     // Destroy everything in the scene, including objects created while it unloads.
     for (int round = 0; round < 16 && !scene->roots_.empty(); ++round) {
         std::vector<Ref<SceneObject>> roots;
@@ -282,7 +348,7 @@ bool World::LoadSceneNow(const std::string& name) {
     activeOwned_->name_ = name;
     active_ = activeOwned_.get();
     build(*this);
-    for (Listener* l : std::vector<Listener*>(listeners_)) l->OnSceneLoaded(*active_);
+    TellListeners([&](Listener& l) { l.OnSceneLoaded(*active_); });
     return true;
 }
 

@@ -13,6 +13,103 @@ using tween_detail::Node;
 
 // ---------------------------------------------------------------- nodes
 
+namespace {
+
+// Nodes (with their shared count) are allocated from a free list that keeps what it is given back:
+// a game that keeps making tweens reuses the same memory, and only a new peak of live tweens
+// allocates.
+struct NodePool {
+    std::vector<void*> free;
+    size_t size = 0;
+};
+NodePool& Pool() {
+    // Never destroyed: a node may be let go of while the program ends (it stays reachable).
+    static NodePool* pool = new NodePool();
+    return *pool;
+}
+
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(size_t n) {
+        NodePool& pool = Pool();
+        size_t bytes = n * sizeof(T);
+        if (pool.size == 0) pool.size = bytes;
+        if (bytes == pool.size && !pool.free.empty()) {
+            void* p = pool.free.back();
+            pool.free.pop_back();
+            return static_cast<T*>(p);
+        }
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* p, size_t n) {
+        NodePool& pool = Pool();
+        if (n * sizeof(T) == pool.size)
+            pool.free.push_back(p);
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
+}  // namespace
+
+float Node::Capture() {
+    SceneObject* o = target.get();
+    switch (kind) {
+        case Kind::Gap: return 0;
+        case Kind::Move: fromV = o->position(); return glm::length(toV - fromV);
+        case Kind::LocalMove: fromV = o->localPosition(); return glm::length(toV - fromV);
+        case Kind::MoveY: fromF = o->position().y; return std::abs(toF - fromF);
+        case Kind::Scale: fromV = o->localScale(); return glm::length(toV - fromV);
+        case Kind::RotateEuler:
+            fromV = math::ToEuler(local ? o->localRotation() : o->rotation());
+            return glm::length(toV - fromV);
+        case Kind::RotateShortest:
+        case Kind::LookAt: {
+            fromQ = local ? o->localRotation() : o->rotation();
+            if (kind == Kind::LookAt) {
+                Vec3 d = toV - o->position();
+                toQ = glm::length(d) > 1e-6f ? math::LookRotation(d, up) : fromQ;
+            }
+            float dot = std::min(std::abs(glm::dot(fromQ, toQ)), 1.0f);
+            return 2.0f * std::acos(dot) * math::kRad2Deg;
+        }
+        case Kind::Float: return std::abs(toF - fromF);
+    }
+    return 0;
+}
+
+void Node::Apply(float p) {
+    SceneObject* o = target.get();
+    auto rotate = [&](Quat q) {
+        if (local)
+            o->SetLocalRotation(q);
+        else
+            o->SetRotation(q);
+    };
+    switch (kind) {
+        case Kind::Gap: return;
+        case Kind::Move: o->SetPosition(p >= 1 ? toV : fromV + (toV - fromV) * p); return;
+        case Kind::LocalMove: o->SetLocalPosition(p >= 1 ? toV : fromV + (toV - fromV) * p); return;
+        case Kind::MoveY: {
+            Vec3 pos = o->position();
+            pos.y = p >= 1 ? toF : fromF + (toF - fromF) * p;
+            o->SetPosition(pos);
+            return;
+        }
+        case Kind::Scale: o->SetLocalScale(p >= 1 ? toV : fromV + (toV - fromV) * p); return;
+        case Kind::RotateEuler: rotate(math::FromEuler(p >= 1 ? toV : fromV + (toV - fromV) * p)); return;
+        case Kind::RotateShortest:
+        case Kind::LookAt: rotate(p >= 1 ? toQ : glm::normalize(glm::slerp(fromQ, toQ, p))); return;
+        case Kind::Float: set(p >= 1 ? toF : fromF + (toF - fromF) * p); return;
+    }
+}
+
 float Node::totalDuration() const {
     if (!isSequence) return delay + duration;
     float end = 0;
@@ -84,11 +181,10 @@ SequenceHandle& SequenceHandle::Join(TweenHandle t) {
 
 SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
     if (!node_) return *this;
-    auto gap = std::make_shared<Node>();
+    auto gap = tween::NewNode();
     gap->hasTarget = false;
+    gap->kind = tween_detail::Kind::Gap;
     gap->duration = std::max(0.0f, seconds);
-    gap->capture = [] { return 0.0f; };
-    gap->apply = [](float) {};
     float start = node_->totalDuration();
     node_->children.push_back({gap, start});
     node_->lastStart = start;
@@ -174,18 +270,18 @@ bool TweenRunner::Step(Node& n, float dt) {
     }
 
     if (!n.captured) {
-        float length = n.capture();
+        float length = n.Capture();
         n.captured = true;
         if (n.speedBased) n.duration = n.duration > 0 ? length / n.duration : 0;
     }
     float t = n.duration > 0 ? local / n.duration : 1;
     if (t >= 1) {
-        n.apply(1);
+        n.Apply(1);
         n.done = true;
         if (n.onComplete) n.onComplete();
         return true;
     }
-    n.apply(Evaluate(n.ease, t));
+    n.Apply(Evaluate(n.ease, t));
     return false;
 }
 
@@ -212,21 +308,32 @@ void TweenRunner::Finish(Node& n, bool runCallbacks) {
         return;
     }
     if (!n.captured) {
-        float length = n.capture();
+        float length = n.Capture();
         n.captured = true;
         if (n.speedBased) n.duration = n.duration > 0 ? length / n.duration : 0;
     }
-    n.apply(1);
+    n.Apply(1);
     n.done = true;
     if (runCallbacks && n.onComplete) n.onComplete();
 }
 
 int TweenRunner::Complete(const SceneObject* o) {
-    std::vector<std::shared_ptr<Node>> mine;
+    // The tweens of `o` are marked first, then finished: callbacks may make, complete or remove
+    // tweens, and those made by them are left alone.
+    const uint64_t mark = nextCompleting_++;
+    int k = 0;
     for (auto& n : tweens_)
-        if (!n->done && n->Targets(o)) mine.push_back(n);
-    for (auto& n : mine) Finish(*n, true);
-    return static_cast<int>(mine.size());
+        if (!n->done && n->Targets(o)) {
+            n->completing = mark;
+            ++k;
+        }
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->completing != mark) continue;
+        std::shared_ptr<Node> n = tweens_[i];
+        n->completing = 0;
+        Finish(*n, true);
+    }
+    return k;
 }
 
 int TweenRunner::Kill(const SceneObject* o) {
@@ -249,12 +356,16 @@ int TweenRunner::Count(const SceneObject* o) const {
 // ---------------------------------------------------------------- makers
 
 namespace tween {
+
+std::shared_ptr<Node> NewNode() { return std::allocate_shared<Node>(PoolAllocator<Node>()); }
+
 namespace {
 
-std::shared_ptr<Node> Make(SceneObject* o, float duration) {
-    auto n = std::make_shared<Node>();
+std::shared_ptr<Node> Make(SceneObject* o, float duration, tween_detail::Kind kind) {
+    auto n = NewNode();
     n->target = o;
     n->duration = std::max(0.0f, duration);
+    n->kind = kind;
     return n;
 }
 
@@ -263,101 +374,43 @@ TweenHandle Launch(std::shared_ptr<Node> n) {
     return TweenHandle(std::move(n));
 }
 
-// Start value holder shared by capture and apply.
-template <class T>
-struct Span {
-    T from{};
-    T to{};
-};
-
 }  // namespace
 
+using tween_detail::Kind;
+
 TweenHandle Move(SceneObject* o, Vec3 target, float duration) {
-    auto n = Make(o, duration);
-    auto s = std::make_shared<Span<Vec3>>();
-    s->to = target;
-    Ref<SceneObject> r(o);
-    n->capture = [r, s] {
-        s->from = r->position();
-        return glm::length(s->to - s->from);
-    };
-    n->apply = [r, s](float p) { r->SetPosition(p >= 1 ? s->to : s->from + (s->to - s->from) * p); };
+    auto n = Make(o, duration, Kind::Move);
+    n->toV = target;
     return Launch(n);
 }
 
 TweenHandle LocalMove(SceneObject* o, Vec3 target, float duration) {
-    auto n = Make(o, duration);
-    auto s = std::make_shared<Span<Vec3>>();
-    s->to = target;
-    Ref<SceneObject> r(o);
-    n->capture = [r, s] {
-        s->from = r->localPosition();
-        return glm::length(s->to - s->from);
-    };
-    n->apply = [r, s](float p) { r->SetLocalPosition(p >= 1 ? s->to : s->from + (s->to - s->from) * p); };
+    auto n = Make(o, duration, Kind::LocalMove);
+    n->toV = target;
     return Launch(n);
 }
 
 TweenHandle MoveY(SceneObject* o, float y, float duration) {
-    auto n = Make(o, duration);
-    auto s = std::make_shared<Span<float>>();
-    s->to = y;
-    Ref<SceneObject> r(o);
-    n->capture = [r, s] {
-        s->from = r->position().y;
-        return std::abs(s->to - s->from);
-    };
-    n->apply = [r, s](float p) {
-        Vec3 pos = r->position();
-        pos.y = p >= 1 ? s->to : s->from + (s->to - s->from) * p;
-        r->SetPosition(pos);
-    };
+    auto n = Make(o, duration, Kind::MoveY);
+    n->toF = y;
     return Launch(n);
 }
 
 TweenHandle Scale(SceneObject* o, Vec3 target, float duration) {
-    auto n = Make(o, duration);
-    auto s = std::make_shared<Span<Vec3>>();
-    s->to = target;
-    Ref<SceneObject> r(o);
-    n->capture = [r, s] {
-        s->from = r->localScale();
-        return glm::length(s->to - s->from);
-    };
-    n->apply = [r, s](float p) { r->SetLocalScale(p >= 1 ? s->to : s->from + (s->to - s->from) * p); };
+    auto n = Make(o, duration, Kind::Scale);
+    n->toV = target;
     return Launch(n);
 }
 
 namespace {
 
 TweenHandle RotateImpl(SceneObject* o, Vec3 euler, float duration, bool shortest, bool local) {
-    auto n = Make(o, duration);
-    Ref<SceneObject> r(o);
-    auto get = [r, local] { return local ? r->localRotation() : r->rotation(); };
-    auto set = [r, local](Quat q) {
-        if (local)
-            r->SetLocalRotation(q);
-        else
-            r->SetRotation(q);
-    };
-    if (shortest) {
-        auto s = std::make_shared<Span<Quat>>();
-        s->to = math::FromEuler(euler);
-        n->capture = [s, get] {
-            s->from = get();
-            float dot = std::min(std::abs(glm::dot(s->from, s->to)), 1.0f);
-            return 2.0f * std::acos(dot) * math::kRad2Deg;
-        };
-        n->apply = [s, set](float p) { set(p >= 1 ? s->to : glm::normalize(glm::slerp(s->from, s->to, p))); };
-    } else {
-        auto s = std::make_shared<Span<Vec3>>();
-        s->to = euler;
-        n->capture = [s, get] {
-            s->from = math::ToEuler(get());
-            return glm::length(s->to - s->from);
-        };
-        n->apply = [s, set](float p) { set(math::FromEuler(p >= 1 ? s->to : s->from + (s->to - s->from) * p)); };
-    }
+    auto n = Make(o, duration, shortest ? Kind::RotateShortest : Kind::RotateEuler);
+    n->local = local;
+    if (shortest)
+        n->toQ = math::FromEuler(euler);
+    else
+        n->toV = euler;
     return Launch(n);
 }
 
@@ -372,30 +425,23 @@ TweenHandle LocalRotate(SceneObject* o, Vec3 euler, float duration, bool shortes
 }
 
 TweenHandle LookAt(SceneObject* o, Vec3 point, float duration, Vec3 up) {
-    auto n = Make(o, duration);
-    auto s = std::make_shared<Span<Quat>>();
-    Ref<SceneObject> r(o);
-    n->capture = [r, s, point, up] {
-        s->from = r->rotation();
-        Vec3 d = point - r->position();
-        s->to = glm::length(d) > 1e-6f ? math::LookRotation(d, up) : s->from;
-        float dot = std::min(std::abs(glm::dot(s->from, s->to)), 1.0f);
-        return 2.0f * std::acos(dot) * math::kRad2Deg;
-    };
-    n->apply = [r, s](float p) { r->SetRotation(p >= 1 ? s->to : glm::normalize(glm::slerp(s->from, s->to, p))); };
+    auto n = Make(o, duration, Kind::LookAt);
+    n->toV = point;
+    n->up = up;
     return Launch(n);
 }
 
 TweenHandle Float(float from, float to, float duration, std::function<void(float)> set, SceneObject* owner) {
-    auto n = Make(owner, duration);
+    auto n = Make(owner, duration, Kind::Float);
     n->hasTarget = owner != nullptr;
-    n->capture = [from, to] { return std::abs(to - from); };
-    n->apply = [from, to, set = std::move(set)](float p) { set(p >= 1 ? to : from + (to - from) * p); };
+    n->fromF = from;
+    n->toF = to;
+    n->set = std::move(set);
     return Launch(n);
 }
 
 SequenceHandle Sequence() {
-    auto n = std::make_shared<Node>();
+    auto n = NewNode();
     n->isSequence = true;
     n->hasTarget = false;
     TweenRunner::Current().Add(n);

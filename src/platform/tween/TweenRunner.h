@@ -28,6 +28,10 @@ class TweenRunner;
 
 namespace tween_detail {
 
+// What a tween animates. Its values live in the node itself, so that making a tween of the
+// built-in kinds takes no allocation beyond its node (which comes from a pool).
+enum class Kind : uint8_t { Gap, Move, LocalMove, MoveY, Scale, RotateEuler, RotateShortest, LookAt, Float };
+
 struct Node {
     uint64_t id = 0;
     Ref<SceneObject> target;
@@ -37,14 +41,24 @@ struct Node {
     bool speedBased = false;
     Ease ease = kDefaultEase;
     std::function<void()> onComplete;
+
+    Kind kind = Kind::Gap;
+    bool local = false;             // rotations: the local rotation rather than the world one
+    Vec3 fromV{0}, toV{0};          // positions, scales, Euler angles; LookAt: toV is the point
+    Quat fromQ{1, 0, 0, 0}, toQ{1, 0, 0, 0};
+    float fromF = 0, toF = 0;       // heights and plain values
+    Vec3 up{0, 1, 0};               // LookAt
+    std::function<void(float)> set;  // Float
+
     // Takes start values; returns the length of the change (for speed-based durations).
-    std::function<float()> capture;
+    float Capture();
     // Applies eased progress p (0..1, may overshoot for back curves).
-    std::function<void(float)> apply;
+    void Apply(float p);
 
     float elapsed = 0;
     bool captured = false;
     bool done = false;
+    uint64_t completing = 0;  // marked by TweenRunner::Complete
 
     // Sequences
     bool isSequence = false;
@@ -133,9 +147,13 @@ private:
     std::vector<std::shared_ptr<tween_detail::Node>> tweens_;
     TweenRunner* previous_ = nullptr;
     uint64_t nextId_ = 1;
+    uint64_t nextCompleting_ = 1;
 };
 
 namespace tween {
+
+// A new tween node, from the pool of nodes that have ended.
+std::shared_ptr<tween_detail::Node> NewNode();
 
 TweenHandle Move(SceneObject* o, Vec3 worldTarget, float duration);
 TweenHandle LocalMove(SceneObject* o, Vec3 localTarget, float duration);

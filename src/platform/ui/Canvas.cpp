@@ -17,7 +17,8 @@ void Canvas::Declare(Fields<Canvas>& f) {
         .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit)
         .Field("keepOnScreen", &Canvas::keepOnScreen)
         .Field("labelPriority", &Canvas::labelPriority)
-        .Field("maxScreenHeight", &Canvas::maxScreenHeight);
+        .Field("maxScreenHeight", &Canvas::maxScreenHeight)
+        .Field("minScreenHeight", &Canvas::minScreenHeight);
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases() {

@@ -45,9 +45,11 @@ public:
     // drawing moves; the canvas's object stays where it is.
     bool keepOnScreen = false;
     int labelPriority = 0;
-    // A label kept on screen is drawn no taller than this many pixels of a 1920-pixel-high screen
-    // (scaled with the screen), however near the camera it comes; 0: no limit.
+    // A label kept on screen is drawn no taller than `maxScreenHeight` pixels of a 1920-pixel-high
+    // screen (scaled with the screen), however near the camera it comes, and no smaller than
+    // `minScreenHeight` (enlarged 2.5 times at the most), however far; 0: no limit.
     float maxScreenHeight = 0;
+    float minScreenHeight = 0;
 
     static void Declare(Fields<Canvas>& f);
 

@@ -128,12 +128,16 @@ void UiSystem::Unregister(Canvas* c) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::canvases() {
+std::vector<Canvas*> UiSystem::canvases() { return SortedCanvases(); }
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }), canvases_.end());
-    std::vector<Canvas*> out;
+    std::vector<Canvas*>& out = canvasList_;
+    out.clear();
     for (auto& r : canvases_)
         if (r->isActiveAndEnabled() && r->isRoot()) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // Every canvas has an order of its own, so this sort is stable as it is (and needs no buffer).
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order() < b->order();
     });
@@ -142,9 +146,9 @@ std::vector<Canvas*> UiSystem::canvases() {
 
 void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
-    for (Canvas* c : o.GetComponents<Canvas>())
+    for (Canvas* c : o.Each<Canvas>())
         if (c != &canvas && !c->enabled()) return;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : o.Each<CanvasGroup>()) {
         if (!g->enabled()) continue;
         st.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 0.0f;
         st.blocks = st.blocks && g->blocksRaycasts;
@@ -158,7 +162,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
     const Mat4& placed = o.localToWorld();
 
     Button* button = nullptr;
-    for (Button* b : o.GetComponents<Button>())
+    for (Button* b : o.Each<Button>())
         if (b->enabled()) {
             button = b;
             break;
@@ -189,7 +193,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         out.push_back(e);
     }
     const Mat4 drawn = st.visualPre * placed;
-    for (Graphic* g : o.GetComponents<Graphic>()) {
+    for (Graphic* g : o.Each<Graphic>()) {
         if (!g->enabled()) continue;
         Element e;
         e.graphic = g;
@@ -210,17 +214,14 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
 void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
     out.clear();
     keepClear_.clear();
-    for (Canvas* c : canvases()) {
+    for (Canvas* c : SortedCanvases()) {
         if (screenOnly && !c->isScreenSpace()) continue;
         c->ApplyTransform();
         Walk(c->object(), WalkState{}, *c, out);
     }
 }
 
-void UiSystem::Layout() {
-    std::vector<Element> scratch;
-    Collect(scratch, false);
-}
+void UiSystem::Layout() { Collect(layoutElements_, false); }
 
 Mat4 UiSystem::LabelPlacement::Transform() const {
     return glm::translate(Mat4(1), worldShift + worldCentre) * glm::scale(Mat4(1), Vec3(scale)) *
@@ -266,9 +267,15 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
         p.worldCentre = Vec3(m * Vec4(r.center(), 0, 1));
         Rect fit = p.natural;
         const float cap = c->maxScreenHeight * static_cast<float>(h) / 1920.0f;
-        if (cap > 0 && p.natural.height > cap) {
-            // Come close to the camera, it would fill the screen: drawn smaller about its centre.
+        const float least = c->minScreenHeight * static_cast<float>(h) / 1920.0f;
+        // Come close to the camera it would fill the screen, far off it would be too small to read:
+        // drawn at a readable size about its centre. Enlarged 2.5 times at the most, so that a
+        // label shrinking away (scaled to nothing as it hides) still goes.
+        if (cap > 0 && p.natural.height > cap)
             p.scale = cap / p.natural.height;
+        else if (least > 0 && p.natural.height > 0 && p.natural.height < least)
+            p.scale = std::min(2.5f, least / p.natural.height);
+        if (p.scale != 1) {
             Vec2 centre = Vec2(cam->WorldToScreenPoint(p.worldCentre, w, h));
             fit = Rect{centre.x + (lo.x - centre.x) * p.scale, centre.y + (lo.y - centre.y) * p.scale,
                        p.natural.width * p.scale, p.natural.height * p.scale};
@@ -291,10 +298,13 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
 }
 
 UiSystem::Hit UiSystem::Raycast(Vec2 p) {
-    std::vector<Element> els;
-    Collect(els, true);
+    Collect(hitElements_, true);
+    return HitAmong(hitElements_, p);
+}
+
+UiSystem::Hit UiSystem::HitAmong(const std::vector<Element>& els, Vec2 p) const {
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
-        if (!Hittable(*it)) continue;
+        if (!Hittable(*it) || !it->canvas->isScreenSpace()) continue;
         Vec2 local;
         if (!ToLocal(it->hitWorld, p, local) || !it->rect.Contains(local)) continue;
         Hit h;
@@ -311,12 +321,15 @@ void UiSystem::BeginFrame(float) {
     ProcessPointers();
 }
 
+// The hits here are looked up among the widgets as this frame's layout (just before) left them:
+// nothing changes them until the clicks, which come last.
 void UiSystem::ProcessPointers() {
     for (auto& b : pressedLooks_)
         if (b) b->pressedLook_ = false;
     pressedLooks_.clear();
 
-    std::vector<Ref<Button>> clicks;
+    std::vector<Ref<Button>>& clicks = clicks_;
+    clicks.clear();
     auto find = [&](int pointer) {
         for (size_t i = 0; i < presses_.size(); ++i)
             if (presses_[i].pointer == pointer) return static_cast<int>(i);
@@ -324,18 +337,19 @@ void UiSystem::ProcessPointers() {
     };
     auto press = [&](int pointer, Vec2 pos) {
         if (int i = find(pointer); i >= 0) presses_.erase(presses_.begin() + i);
-        Hit h = Raycast(pos);
+        Hit h = HitAmong(layoutElements_, pos);
         if (h.button && h.interactable) presses_.push_back(Press{pointer, Ref<Button>(h.button), pos});
     };
     auto release = [&](int i, Vec2 pos) {
         Press p = presses_[static_cast<size_t>(i)];
         presses_.erase(presses_.begin() + i);
         if (!p.button) return;
-        Hit h = Raycast(pos);
+        Hit h = HitAmong(layoutElements_, pos);
         if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
     };
 
-    std::vector<int> fingers;
+    std::vector<int>& fingers = fingers_;
+    fingers.clear();
     for (int t = 0; t < Input::touchCount(); ++t) {
         Touch touch = Input::GetTouch(t);
         fingers.push_back(touch.fingerId);
@@ -376,7 +390,7 @@ void UiSystem::ProcessPointers() {
 
     for (Press& p : presses_) {
         if (!p.button) continue;
-        if (Raycast(p.pos).button == p.button.get()) {
+        if (HitAmong(layoutElements_, p.pos).button == p.button.get()) {
             p.button->pressedLook_ = true;
             pressedLooks_.push_back(p.button);
         }
@@ -387,7 +401,7 @@ void UiSystem::ProcessPointers() {
 
 void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight) {
     out.Clear();
-    std::vector<Element> els;
+    std::vector<Element>& els = drawElements_;
     Collect(els, false);
     // The renderer may draw into a target of another size than the screen the layout used.
     const float sx = screenWidth > 0 ? static_cast<float>(screenWidth) / static_cast<float>(Screen::width()) : 1.0f;
@@ -401,7 +415,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
         return Mat4(1);
     };
 
-    std::vector<DrawPart> parts;
+    std::vector<DrawPart>& parts = drawParts_;
     Canvas* lastWorldCanvas = nullptr;
     Mat4 model{1};
     Mat4 canvasInverse{1};

@@ -89,6 +89,9 @@ private:
     void Collect(std::vector<Element>& out, bool screenOnly);
     void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out);
     void ProcessPointers();
+    // The topmost interactive widget of a screen canvas at a point, among laid-out elements.
+    Hit HitAmong(const std::vector<Element>& els, Vec2 screenPos) const;
+    const std::vector<Canvas*>& SortedCanvases();
     std::vector<LabelPlacement> PlaceLabelsNow();
 
     struct Press {
@@ -102,6 +105,12 @@ private:
     std::vector<Ref<Button>> pressedLooks_;
     std::vector<Rect> keepClear_;
     UiSource* previousSource_ = nullptr;
+    // Kept for their storage from frame to frame.
+    std::vector<Canvas*> canvasList_;
+    std::vector<Element> layoutElements_, hitElements_, drawElements_;
+    std::vector<DrawPart> drawParts_;
+    std::vector<Ref<Button>> clicks_;
+    std::vector<int> fingers_;
 };
 
 }  // namespace platform::ui

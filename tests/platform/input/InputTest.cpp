@@ -4,6 +4,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 
+#include <SDL.h>
+
 using namespace platform;
 
 namespace {
@@ -133,6 +135,50 @@ TEST(MouseInput, PressAndReleaseAreSeenInFramesOfTheirOwn) {
     engine.RunFrame(0.02f);
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::mousePosition(), Vec2(5, 6));
+}
+
+// While a session is recorded the window's mouse is a finger: the left button presses it, motion with
+// the button held moves it, other buttons and motion without a press do nothing, the mouse stays up.
+TEST(MouseInput, AsAFingerTheLeftButtonTouchesTheGlass) {
+    Engine engine;
+    Input::SetMouseAsFinger(true);
+    auto event = [](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+        }
+        Input::HandleSdlEvent(e, 100, 200, 100, 200);
+    };
+    event(SDL_MOUSEMOTION, 10, 20);
+    event(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Input::touchCount(), 0);
+    event(SDL_MOUSEBUTTONDOWN, 10, 20);
+    engine.RunFrame(0.02f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, Input::kMouseFinger);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(10, 180));
+    event(SDL_MOUSEMOTION, 30, 20);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(30, 180));
+    event(SDL_MOUSEBUTTONUP, 30, 20);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    Input::SetMouseAsFinger(false);
+    event(SDL_MOUSEBUTTONDOWN, 30, 20);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
 }
 
 TEST(TouchInput, SecondFingerIsListedAfterTheFirst) {

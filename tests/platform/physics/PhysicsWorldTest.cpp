@@ -373,6 +373,74 @@ TEST_F(WorldFixture, QueriesHonourLayersTriggersAndDistance) {
     EXPECT_EQ(w.OverlapSphere({0, 0, 4.5f}, 0.9f).size(), 0u);
 }
 
+// Rays and sphere queries against each kind of shape, turned and scaled: where the surface is, its
+// normal there, and no hit from inside.
+TEST_F(WorldFixture, QueriesMeetEachShapeAtItsSurface) {
+    struct Case {
+        const char* what;
+        ShapeDef shape;
+        Quat turn;
+        Vec3 from, dir;
+        float distance;  // < 0: no hit
+        Vec3 normal;
+    };
+    auto shape = [](ShapeKind kind, Vec3 size, float radius, float height, Vec3 scale = Vec3(1)) {
+        ShapeDef d;
+        d.kind = kind;
+        d.size = size;
+        d.radius = radius;
+        d.height = height;
+        d.scale = scale;
+        return d;
+    };
+    const ShapeDef box = shape(ShapeKind::Box, {2, 1, 4}, 0, 0);
+    const ShapeDef ball = shape(ShapeKind::Sphere, {}, 0.5f, 0, Vec3(1, 3, 1));  // radius 1.5: the largest axis
+    const ShapeDef pill = shape(ShapeKind::Capsule, {}, 0.5f, 3, Vec3(1, 2, 1));  // 6 m tall: caps at y = +-2.5
+    const Quat yaw90 = math::FromEuler({0, 90, 0});
+    const Quat roll90 = math::FromEuler({0, 0, 90});
+    Case cases[] = {
+        {"box face", box, Quat(1, 0, 0, 0), {-5, 0, 0}, {1, 0, 0}, 4, {-1, 0, 0}},
+        {"box top, from above", box, Quat(1, 0, 0, 0), {0.9f, 3, 1.9f}, {0, -1, 0}, 2.5f, {0, 1, 0}},
+        {"turned box: its long side now along x", box, yaw90, {-5, 0, 0}, {1, 0, 0}, 3, {-1, 0, 0}},
+        {"box, slanting ray", box, Quat(1, 0, 0, 0), {-3, 0, -1}, {1, 0, 0.5f}, std::sqrt(5.0f), {-1, 0, 0}},
+        {"box missed", box, Quat(1, 0, 0, 0), {-5, 0.6f, 0}, {1, 0, 0}, -1, {}},
+        {"box, from inside", box, Quat(1, 0, 0, 0), {0.5f, 0, 0}, {1, 0, 0}, -1, {}},
+        {"box behind the ray", box, Quat(1, 0, 0, 0), {5, 0, 0}, {1, 0, 0}, -1, {}},
+        {"sphere", ball, Quat(1, 0, 0, 0), {0, 0, -5}, {0, 0, 1}, 3.5f, {0, 0, -1}},
+        {"sphere, off centre", ball, Quat(1, 0, 0, 0), {0, 0.9f, -5}, {0, 0, 1}, 5 - 1.2f, {0, 0.6f, -0.8f}},
+        {"sphere, from inside", ball, Quat(1, 0, 0, 0), {0, 0, 1}, {0, 0, 1}, -1, {}},
+        {"capsule side", pill, Quat(1, 0, 0, 0), {-5, 1, 0}, {1, 0, 0}, 4.5f, {-1, 0, 0}},
+        {"capsule cap, from above", pill, Quat(1, 0, 0, 0), {0, 9, 0}, {0, -1, 0}, 6, {0, 1, 0}},
+        {"capsule cap, slanting", pill, Quat(1, 0, 0, 0), {-5, 2.5f + 0.3f, 0}, {1, 0, 0}, 5 - 0.4f, {-0.8f, 0.6f, 0}},
+        {"capsule lying along x", pill, roll90, {-9, 0, 0}, {1, 0, 0}, 6, {-1, 0, 0}},
+        {"capsule missed above its cap", pill, Quat(1, 0, 0, 0), {-5, 3.1f, 0}, {1, 0, 0}, -1, {}},
+        {"capsule, from inside", pill, Quat(1, 0, 0, 0), {0, 2.2f, 0}, {0, 1, 0}, -1, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        BodyDef bd;
+        bd.rotation = c.turn;
+        BodyId b = world.CreateBody(bd);
+        ShapeId s = world.AddShape(b, c.shape);
+        auto hit = world.Raycast(c.from, c.dir, 50);
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->shape, s);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->point - (c.from + glm::normalize(c.dir) * c.distance)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-4f);
+        // A sphere reaching just past the surface point meets the shape; one stopping short does not.
+        Vec3 p = hit->point - hit->normal * 0.01f + hit->normal * 0.3f;
+        EXPECT_EQ(world.OverlapSphere(p, 0.3f).size(), 1u);
+        EXPECT_EQ(world.OverlapSphere(p + hit->normal * 0.02f, 0.3f).size(), 0u);
+        EXPECT_FALSE(world.Raycast(c.from, c.dir, c.distance - 0.01f));
+    }
+}
+
 TEST_F(WorldFixture, CompoundChildrenKeepTheirOwnLayers) {
     Layers::SetName(2, "Body");
     BodyDef bd;

@@ -76,6 +76,49 @@ TEST(Mesh, BadTrianglesAreRefusedNotKept) {
     }
 }
 
+// Assigning everything at once checks as the setters do, and a mesh assigned again and again (a view
+// cone drawn every frame) holds exactly the latest shape.
+TEST(Mesh, AssignReplacesTheWholeShapeWithTheSettersChecks) {
+    Mesh m("m");
+    const std::vector<Vec3> quad{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    const std::vector<Vec2> quadUvs{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    ASSERT_TRUE(m.Assign(quad, quadUvs, {0, 1, 2, 0, 2, 3}));
+    m.RecalculateNormals();
+    EXPECT_EQ(m.triangleCount(), 2u);
+    EXPECT_EQ(m.normals().size(), 4u);
+    EXPECT_EQ(m.boundsMax(), Vec3(1, 0, 1));
+    uint32_t v = m.version();
+
+    const std::vector<Vec3> tri{{0, 0, 0}, {0, 0, 2}, {2, 0, 0}};
+    ASSERT_TRUE(m.Assign(tri, {}, {0, 1, 2}));
+    EXPECT_GT(m.version(), v);
+    EXPECT_EQ(m.vertexCount(), 3u);
+    EXPECT_TRUE(m.uvs().empty());
+    EXPECT_TRUE(m.normals().empty());  // dropped until recalculated
+    EXPECT_EQ(m.triangleCount(), 1u);
+    EXPECT_EQ(m.boundsMax(), Vec3(2, 0, 2));
+
+    struct Case {
+        const char* name;
+        std::vector<Vec2> uvs;
+        std::vector<uint32_t> triangles;
+        bool ok;
+        size_t uvCount, triangleCount;
+    } cases[] = {
+        {"texture coordinates of another count", {{0, 0}}, {0, 1, 2}, true, 0, 1},
+        {"a vertex that is not there", {}, {0, 1, 5}, false, 0, 0},
+        {"not a multiple of three", {}, {0, 1}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(m.Assign(tri, c.uvs, c.triangles), c.ok) << c.name;
+        EXPECT_EQ(m.uvs().size(), c.uvCount) << c.name;
+        EXPECT_EQ(m.triangleCount(), c.triangleCount) << c.name;
+        EXPECT_EQ(m.vertexCount(), 3u) << c.name;
+        EXPECT_TRUE(log.Contains("mesh 'm'")) << c.name;
+    }
+}
+
 TEST(Mesh, FewerVerticesDropTrianglesThatNameTheGoneOnes) {
     Mesh m;
     m.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}});

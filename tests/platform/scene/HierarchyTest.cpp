@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "VecExpect.h"
 
 #include "platform/app/Engine.h"
@@ -11,6 +14,14 @@ namespace {
 
 class Marker : public Behaviour {};
 class OtherMarker : public Behaviour {};
+class DerivedMarker : public Marker {};
+class Deeper : public DerivedMarker {};
+class SecondBase {
+public:
+    virtual ~SecondBase() = default;
+    int x = 7;
+};
+class Mixed : public SecondBase, public OtherMarker {};
 
 TEST(Hierarchy, WorldPlacementComposesDownTheTree) {
     Engine e;
@@ -93,6 +104,72 @@ TEST(Lookups, ComponentsOnSelfParentsAndChildren) {
     EXPECT_EQ(root->GetComponentInChildren<OtherMarker>(true), hidden);
     EXPECT_EQ(root->GetComponentsInChildren<OtherMarker>().size(), 1u);
     EXPECT_EQ(root->GetComponentsInChildren<OtherMarker>(true).size(), 2u);
+}
+
+// Look-ups by type see a behaviour under each of its types, however it was made: as a component
+// of its own type, through the registry's path of a plain Behaviour, or with a second base.
+TEST(Lookups, ByTypeSeeEveryTypeABehaviourIs) {
+    Engine e;
+    SceneObject* o = NewObject("o");
+    auto* deeper = o->AddComponent<Deeper>();
+    auto* plain = static_cast<DerivedMarker*>(o->Attach(std::make_unique<DerivedMarker>()));
+    auto* mixed = o->AddComponent<Mixed>();
+    EXPECT_EQ(o->GetComponent<Marker>(), deeper);
+    EXPECT_EQ(o->GetComponent<DerivedMarker>(), deeper);
+    EXPECT_EQ(o->GetComponent<Deeper>(), deeper);
+    EXPECT_EQ(o->GetComponent<OtherMarker>(), mixed);
+    EXPECT_EQ(o->GetComponent<Mixed>(), mixed);
+    EXPECT_EQ(o->GetComponent<Mixed>()->x, 7);  // the right part of the object, past its first base
+    EXPECT_EQ(o->GetComponents<Marker>(), (std::vector<Marker*>{deeper, plain}));
+    EXPECT_EQ(o->GetComponents<DerivedMarker>(), (std::vector<DerivedMarker*>{deeper, plain}));
+    EXPECT_EQ(o->GetComponents<Deeper>().size(), 1u);
+    std::vector<Behaviour*> all;
+    for (Behaviour* b : o->Each<Behaviour>()) all.push_back(b);
+    EXPECT_EQ(all.size(), 3u);
+    // Asked again (now from what was learnt), the answers are the same.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(IsA<Marker>(*plain));
+        EXPECT_FALSE(IsA<Deeper>(*plain));
+        EXPECT_FALSE(IsA<Marker>(*mixed));
+        EXPECT_EQ(World::Current().FindAllComponents<DerivedMarker>().size(), 2u);
+        EXPECT_EQ(World::Current().FindComponent<OtherMarker>(), mixed);
+    }
+    Destroy(deeper);
+    EXPECT_EQ(o->GetComponent<Marker>(), plain);  // one on its way out is not found
+}
+
+// Tags are listed as they are given: the lists follow changes of tag, activity, scene and life.
+TEST(Lookups, TaggedObjectsAreFoundThroughEveryChange) {
+    Engine e;
+    World& w = World::Current();
+    SceneObject* a = NewObject("a");
+    SceneObject* b = NewObject("b");
+    SceneObject* kept = NewObject("kept");
+    kept->SetTag("Tree");
+    w.DontDestroyOnLoad(kept);
+    a->SetTag("Tree");
+    b->SetTag("Tree");
+    // The active scene first, then the kept objects; in each the order the tags came in.
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{a, b, kept}));
+    EXPECT_EQ(FindWithTag("Tree"), a);
+    a->SetTag("Wood");
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{b, kept}));
+    EXPECT_EQ(FindWithTag("Wood"), a);
+    b->SetActive(false);
+    EXPECT_EQ(FindWithTag("Tree"), kept);
+    b->SetActive(true);
+    a->SetTag("Untagged");
+    EXPECT_EQ(FindWithTag("Wood"), nullptr);
+    std::vector<SceneObject*> untagged;
+    w.FindAllWithTag("Untagged", untagged);
+    EXPECT_EQ(untagged, (std::vector<SceneObject*>{a}));
+    Destroy(b);
+    EXPECT_EQ(FindWithTag("Tree"), kept);  // destroyed at the end of the frame, gone at once
+    e.RunFrame(0.02f);
+    SceneObject* c = NewObject("c");  // may take b's memory: it must not inherit b's tag
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{kept}));
+    c->SetTag("Tree");
+    EXPECT_EQ(w.FindAllWithTag("Tree"), (std::vector<SceneObject*>{c, kept}));
 }
 
 TEST(Lookups, FindByNameAndTagSeesActiveObjectsOnly) {

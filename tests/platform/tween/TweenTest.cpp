@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "VecExpect.h"
 
 #include "platform/app/Engine.h"
@@ -122,6 +125,40 @@ TEST_F(TweenFixture, CompleteNowRunsCallbacksAndKillRemovesSilently) {
     engine.RunFrames(20, 0.1f);
     EXPECT_EQ(done, 2);
     ExpectVec(o->position(), {0, 5, 0}, 1e-3f);
+}
+
+// A completion callback may make a tween of the same object (left to run) or complete another
+// object's tweens (done there and then); the count is of the tweens that were asked for.
+TEST_F(TweenFixture, CompletingCallbacksMayMakeAndCompleteTweens) {
+    SceneObject* other = NewObject("other");
+    std::vector<std::string> order;
+    tween::Move(other, {0, 0, 4}, 1).OnComplete([&] { order.push_back("other"); });
+    tween::Scale(o, Vec3(2), 1).OnComplete([&] {
+        order.push_back("scale");
+        tween::Move(o, {3, 0, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { order.push_back("late"); });
+        tween::Complete(other);
+    });
+    tween::MoveY(o, 5, 1).OnComplete([&] { order.push_back("rise"); });
+    EXPECT_EQ(tween::Complete(o), 2);
+    EXPECT_EQ(order, (std::vector<std::string>{"scale", "other", "rise"}));
+    ExpectVec(other->position(), {0, 0, 4}, 1e-4f);
+    EXPECT_EQ(engine.tweens().Count(o), 1);  // the one made by the callback
+    engine.RunFrames(5, 0.1f);  // half way from where the completed tweens left it
+    EXPECT_NEAR(o->position().x, 1.5f, 1e-3f);
+    EXPECT_NEAR(o->position().y, 2.5f, 1e-3f);
+}
+
+// Ended tweens give their memory to new ones: many short tweens one after another each start from
+// where the object is and reach their own target.
+TEST_F(TweenFixture, ManyShortTweensEachDoTheirOwnWork) {
+    for (int i = 1; i <= 200; ++i) {
+        tween::LocalRotate(o, {0, static_cast<float>(i % 360), 0}, 0.05f, true);
+        tween::LocalMove(o, {static_cast<float>(i), 0, 0}, 0.05f);
+        engine.RunFrames(2, 0.03f);
+        ASSERT_NEAR(o->localPosition().x, static_cast<float>(i), 1e-4f);
+        ASSERT_NEAR(o->localEulerAngles().y, static_cast<float>(i % 360), 1e-2f);
+    }
+    EXPECT_EQ(engine.tweens().Count(), 0);
 }
 
 TEST_F(TweenFixture, ATweenWhoseObjectIsDestroyedEndsSilently) {

@@ -1,0 +1,97 @@
+# The browser build (preset "web"): the libraries the desktop takes from Debian are compiled from
+# pinned upstream sources, SDL2 is emscripten's own port built from the pinned SDL sources, and the
+# program is linked as axeoar.js + axeoar.wasm + axeoar.data (the data folder) for the page in web/.
+include(FetchContent)
+
+# Where the pinned archives live: AXE_DEPS_DIR, or a shared/deps folder beside the project's folder
+# or beside one of its parents. Without one, the same upstream commits are fetched.
+set(AXE_DEPS_DIR "$ENV{AXE_DEPS_DIR}" CACHE PATH "Folder of the pinned source archives (shared/deps)")
+if(NOT AXE_DEPS_DIR)
+  foreach(up "" "/.." "/../..")
+    get_filename_component(candidate "${CMAKE_SOURCE_DIR}${up}/../shared/deps" ABSOLUTE)
+    if(EXISTS "${candidate}/README.md")
+      set(AXE_DEPS_DIR "${candidate}" CACHE PATH "Folder of the pinned source archives (shared/deps)" FORCE)
+      break()
+    endif()
+  endforeach()
+endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# Sets <name>_SOURCE_DIR to the sources of one pinned library: the archive from AXE_DEPS_DIR (its
+# checksum checked), or else the same commit from upstream.
+function(axe_pinned_source name archive sha256 repository commit subdir)
+  set(dest "${CMAKE_BINARY_DIR}/_deps/${name}")
+  if(AXE_DEPS_DIR AND EXISTS "${AXE_DEPS_DIR}/${archive}")
+    execute_process(COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/cmake/extract-pinned.py"
+                            "${AXE_DEPS_DIR}/${archive}" ${sha256} "${dest}"
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${archive} from ${AXE_DEPS_DIR} cannot be used")
+    endif()
+    set(${name}_SOURCE_DIR "${dest}/${subdir}" PARENT_SCOPE)
+  else()
+    message(STATUS "${archive} is not at hand: fetching ${repository} at ${commit}")
+    FetchContent_Declare(${name} GIT_REPOSITORY ${repository} GIT_TAG ${commit}
+                         SOURCE_DIR "${dest}/${subdir}")
+    FetchContent_GetProperties(${name})
+    if(NOT ${name}_POPULATED)
+      FetchContent_Populate(${name})
+    endif()
+    set(${name}_SOURCE_DIR "${dest}/${subdir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+axe_pinned_source(bullet bullet3-3.24-core.tar.gz
+  cd270d09aa0e7d53f785f6a4e75add9a940e4fb86eac94144656b519d62ce665
+  https://github.com/bulletphysics/bullet3.git 7dee3436e747958e7088dfdcea0e4ae031ce619e bullet3-3.24)
+axe_pinned_source(recast recastnavigation-e75adf8-core.tar.gz
+  53aaca940f67603bca40d1a8ba5745a89ef1fac25afb123e2b2afb5a64fd74af
+  https://github.com/recastnavigation/recastnavigation.git e75adf86f91eb3082220085e42dda62679f9a3ea
+  recastnavigation-e75adf8)
+axe_pinned_source(sdl2 SDL2-release-2.0.20-web.tar.gz
+  88004c9232dad30fa7e6719785844d862bd9ce149be0f2a19f7b3798cefbd175
+  https://github.com/libsdl-org/SDL.git b424665e0899769b200231ba943353a5fee1b6b6 SDL2-release-2.0.20)
+
+# Every compile and link runs with the project's emscripten set-up; the link builds the SDL2 port
+# from the pinned sources (emscripten cannot download its ports here).
+set(AXE_EM_ENV ${CMAKE_COMMAND} -E env "EM_CONFIG=${AXE_EM_DIR}/config" "NODE_PATH=/usr/share/nodejs"
+    "EMCC_LOCAL_PORTS=sdl2=${sdl2_SOURCE_DIR}")
+set(CMAKE_C_COMPILER_LAUNCHER ${AXE_EM_ENV})
+set(CMAKE_CXX_COMPILER_LAUNCHER ${AXE_EM_ENV})
+set(CMAKE_C_LINKER_LAUNCHER ${AXE_EM_ENV})
+set(CMAKE_CXX_LINKER_LAUNCHER ${AXE_EM_ENV})
+
+# Bullet through its three unity files, Recast/Detour file by file; their own warnings are theirs.
+add_library(axe_bullet STATIC
+  ${bullet_SOURCE_DIR}/src/btLinearMathAll.cpp
+  ${bullet_SOURCE_DIR}/src/btBulletCollisionAll.cpp
+  ${bullet_SOURCE_DIR}/src/btBulletDynamicsAll.cpp)
+target_include_directories(axe_bullet SYSTEM PUBLIC ${bullet_SOURCE_DIR}/src)
+target_compile_options(axe_bullet PRIVATE -w)
+
+file(GLOB AXE_RECAST_SOURCES
+  ${recast_SOURCE_DIR}/Recast/Source/*.cpp ${recast_SOURCE_DIR}/Detour/Source/*.cpp
+  ${recast_SOURCE_DIR}/DetourCrowd/Source/*.cpp)
+add_library(axe_recast STATIC ${AXE_RECAST_SOURCES})
+target_include_directories(axe_recast SYSTEM PUBLIC
+  ${recast_SOURCE_DIR}/Recast/Include ${recast_SOURCE_DIR}/Detour/Include ${recast_SOURCE_DIR}/DetourCrowd/Include)
+target_compile_options(axe_recast PRIVATE -w)
+
+# GLM, nlohmann/json and stb come from Debian's header packages as on the desktop. Only their own
+# folders are linked into the include path: /usr/include itself holds the desktop's C library.
+set(AXE_WEB_HEADERS "${CMAKE_BINARY_DIR}/_deps/debian-headers")
+file(MAKE_DIRECTORY "${AXE_WEB_HEADERS}")
+foreach(h glm nlohmann)
+  if(NOT EXISTS "/usr/include/${h}")
+    message(FATAL_ERROR "/usr/include/${h} is missing (scripts/install-deps)")
+  endif()
+  file(CREATE_LINK "/usr/include/${h}" "${AXE_WEB_HEADERS}/${h}" SYMBOLIC)
+endforeach()
+
+add_library(axe_thirdparty INTERFACE)
+target_include_directories(axe_thirdparty SYSTEM INTERFACE
+  ${AXE_WEB_HEADERS} /usr/include/stb ${sdl2_SOURCE_DIR}/include)
+# nlohmann/json reports a damaged file by throwing: the game's code catches it.
+target_compile_options(axe_thirdparty INTERFACE -fexceptions)
+target_link_libraries(axe_thirdparty INTERFACE axe_bullet axe_recast)

@@ -1,0 +1,22 @@
+# The program for the browser and the page around it: link options, the packaged data folder, and
+# the site (web/ with the build's name written in, see cmake/WebSite.cmake) beside axeoar.js,
+# axeoar.wasm and axeoar.data in build/web.
+set(AXE_WEB_PRE_JS "${CMAKE_SOURCE_DIR}/src/platform/prefs/StoreSyncWeb.js")
+target_link_options(axeoar PRIVATE
+  -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -fexceptions
+  "-sEXPORTED_FUNCTIONS=_main,_axe_report" "-sEXPORTED_RUNTIME_METHODS=ccall"
+  "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md")
+set_target_properties(axeoar PROPERTIES SUFFIX ".js" LINK_DEPENDS "${AXE_WEB_PRE_JS}")
+
+file(GLOB_RECURSE AXE_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+file(GLOB_RECURSE AXE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set_property(TARGET axeoar APPEND PROPERTY LINK_DEPENDS ${AXE_DATA_FILES})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/build.txt
+  COMMAND ${CMAKE_COMMAND} -DWEB_SOURCE=${CMAKE_SOURCE_DIR}/web -DWEB_OUT=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  DEPENDS axeoar ${AXE_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  COMMENT "Writing the page of the browser build")
+add_custom_target(axe_web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

@@ -1,0 +1,41 @@
+// The autopilot's map of the ground: a navigation mesh of its own, built from the same walkable ground
+// and obstacles as the beasts' (so reading it never changes when the beasts plan), with the
+// lumberjack's size, and rebuilt when trees fall or grow. It finds his ways, tells what is reachable
+// on his own ground, and where to step off a plateau.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/nav/NavMesh.h"
+
+class AutoMap {
+public:
+    // Rebuilds the mesh when the level's walkable ground or obstacles changed (checked at most every
+    // half second of game time).
+    void Update(double now);
+    bool ready() const { return mesh_.ready(); }
+
+    // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
+    // be reached gives the way to the nearest point that can (partial).
+    struct Way {
+        std::vector<platform::Vec3> corners;  // from (on the mesh) to the end
+        float length = 0;
+        bool partial = false;
+        // Where the way is after `metres` along it.
+        platform::Vec3 At(float metres) const;
+    };
+    std::optional<Way> Find(platform::Vec3 from, platform::Vec3 to) const;
+    // The nearest point of the mesh, within `reach` metres across and half a metre up or down.
+    std::optional<platform::Vec3> Nearest(platform::Vec3 p, float reach = 1.5f) const;
+
+    // The lumberjack's radius as the mesh keeps him from walls and trunks.
+    static constexpr float kRadius = 0.35f;
+
+private:
+    platform::NavMesh mesh_;
+    double checkedAt_ = -1;
+    double signature_ = 0;
+    bool built_ = false;
+};

@@ -1,0 +1,197 @@
+#include "flow/AutoWatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "beasts/BeastBase.h"
+#include "beasts/FieldOfView.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+using namespace platform;
+
+namespace {
+
+float YawOf(Vec3 d) { return std::atan2(d.x, d.z) * math::kRad2Deg; }
+Vec3 DirOfYaw(float yaw) {
+    float r = yaw * math::kDeg2Rad;
+    return {std::sin(r), 0, std::cos(r)};
+}
+// A local offset turned by a yaw.
+Vec3 Turn(Vec3 v, float yaw) {
+    float r = yaw * math::kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+
+// Beasts step onto the next waypoint within this of the current one (as they do).
+constexpr float kWaypointReach = 0.2f;
+// Sight rays fan out this far beside the point: hidden means hidden with his shoulders too.
+constexpr float kShoulder = 0.35f;
+
+}  // namespace
+
+void AutoWatch::Update(double now) {
+    double dt = now - now_;
+    now_ = now;
+    beasts_.clear();
+    if (!World::HasCurrent()) return;
+    for (BeastBase* bb : World::Current().FindAllComponents<BeastBase>()) {
+        SceneObject& o = bb->object();
+        if (!o.activeInHierarchy()) continue;
+        Beast b;
+        b.beast = bb;
+        b.position = o.position();
+        b.yaw = YawOf(o.forward());
+        if (FieldOfView* eyes = o.GetComponentInChildren<FieldOfView>(true)) {
+            b.viewRadius = eyes->viewRadius;
+            b.halfAngle = eyes->viewAngle * 0.5f;
+            b.obstacles = eyes->obstacleMask.mask;
+            b.eyeOffset = eyes->object().localPosition();
+        }
+        for (const auto& w : bb->pathList)
+            if (w) b.patrol.push_back(w->position());
+        b.heading = b.patrol.empty() ? 0 : std::clamp(bb->currentPathIndex, 0, static_cast<int>(b.patrol.size()) - 1);
+        if (bb->isOver)
+            b.mode = Mode::Done;
+        else if (bb->isInTrap)
+            b.mode = Mode::Held;
+        else if (bb->isFind)
+            b.mode = Mode::Chase;
+        else if (bb->isSense)
+            b.mode = Mode::Alert;
+
+        // How long the net has held it: the autopilot watches it being caught.
+        auto it = std::find_if(held_.begin(), held_.end(), [bb](const Held& h) { return h.beast.get() == bb; });
+        if (b.mode == Mode::Held) {
+            if (it == held_.end()) {
+                held_.push_back({Ref<BeastBase>(bb), now - std::min(dt, 0.1)});
+                it = held_.end() - 1;
+            }
+            b.heldFor = static_cast<float>(now - it->since);
+        } else if (it != held_.end()) {
+            held_.erase(it);
+        }
+        Foretell(b);
+        beasts_.push_back(std::move(b));
+    }
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [](const Held& h) { return !h.beast; }), held_.end());
+}
+
+void AutoWatch::Foretell(Beast& b) const {
+    b.future.clear();
+    if (b.mode != Mode::Patrol && b.mode != Mode::Held) return;
+    BeastBase* bb = b.beast.get();
+    const float speed = bb ? bb->moveSpeed : 2.0f;
+    const float turnRate = bb ? bb->rotationSpeed : 300.0f;
+    const float holdLeft = b.mode == Mode::Held ? std::max(0.0f, (bb ? bb->intrapDuration : 10.0f) - b.heldFor) : 0.0f;
+    Vec3 pos = b.position;
+    float yaw = b.yaw;
+    int idx = b.heading;
+    const int n = static_cast<int>(b.patrol.size());
+    const int steps = static_cast<int>(kHorizon / kStep) + 1;
+    b.future.reserve(static_cast<size_t>(steps));
+    for (int k = 0; k < steps; ++k) {
+        float t = static_cast<float>(k) * kStep;
+        bool held = t < holdLeft;
+        b.future.push_back({pos, yaw, !held});
+        if (held || n == 0) continue;
+        float left = speed * kStep;
+        for (int guard = 0; left > 1e-5f && guard < 2 * n + 2; ++guard) {
+            Vec3 target = b.patrol[static_cast<size_t>(idx)];
+            float d = math::DistanceXZ(pos, target);
+            if (d < kWaypointReach) {
+                if (n == 1) break;
+                idx = (idx + 1) % n;
+                continue;
+            }
+            Vec3 dir = Vec3(target.x - pos.x, 0, target.z - pos.z) / d;
+            float step = std::min(left, d);
+            pos += dir * step;
+            left -= step;
+            float delta = math::DeltaAngle(yaw, YawOf(dir));
+            float maxTurn = turnRate * kStep;
+            yaw += std::clamp(delta, -maxTurn, maxTurn);
+        }
+    }
+}
+
+AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
+    if (b.future.empty()) return {b.position, b.yaw, false};
+    float f = std::max(0.0f, t) / kStep;
+    size_t i = std::min(static_cast<size_t>(f), b.future.size() - 1);
+    size_t j = std::min(i + 1, b.future.size() - 1);
+    float a = std::clamp(f - static_cast<float>(i), 0.0f, 1.0f);
+    const Pose& p = b.future[i];
+    const Pose& q = b.future[j];
+    Pose r;
+    r.position = p.position + (q.position - p.position) * a;
+    r.yaw = p.yaw + math::DeltaAngle(p.yaw, q.yaw) * a;
+    r.eyes = p.eyes && q.eyes;
+    return r;
+}
+
+bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 point, float margin) const {
+    if (!pose.eyes) return false;
+    // Nobody careful brushes past a beast, whichever way it looks.
+    if (math::DistanceXZ(pose.position, point) < kPersonalSpace) return true;
+    Vec3 eye = pose.position + Turn(b.eyeOffset, pose.yaw);
+    Vec3 flat(point.x - eye.x, 0, point.z - eye.z);
+    float d = glm::length(flat);
+    // The lumberjack's body is 0.3 m round: the cone meets it that much earlier.
+    if (d > b.viewRadius + 0.3f + margin) return false;
+    if (d > 0.9f + margin * 0.5f) {
+        Vec3 dir = point - eye;
+        float angle = math::Angle(DirOfYaw(pose.yaw), dir);
+        if (angle > b.halfAngle + kMarginAngle) return false;
+    }
+    // Hidden only where the drawn cone is cut off for him and for his shoulders.
+    Vec3 side = d > 1e-4f ? Vec3(-flat.z, 0, flat.x) / d * kShoulder : Vec3(0);
+    for (Vec3 p : {point, point + side, point - side}) {
+        Vec3 ray = p - eye;
+        float len = glm::length(ray);
+        if (len < 1e-4f || !Physics::Raycast(eye, ray, len, b.obstacles)) return true;
+    }
+    return false;
+}
+
+bool AutoWatch::Seen(Vec3 point, float t) const {
+    float margin = kMargin + kMarginPerSecond * t;
+    for (const Beast& b : beasts_) {
+        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
+        if (SeesFrom(b, PoseAt(b, t), point, margin)) return true;
+    }
+    return false;
+}
+
+std::vector<const AutoWatch::Beast*> AutoWatch::Hunters() const {
+    std::vector<const Beast*> h;
+    for (const Beast& b : beasts_)
+        if (b.mode == Mode::Alert || b.mode == Mode::Chase) h.push_back(&b);
+    return h;
+}
+
+float AutoWatch::FirstDanger(const Walk& walk, float until) const {
+    until = std::min(until, kHorizon);
+    // Hunters follow him at their speed, after what is left of the alert.
+    struct Chaser {
+        Vec3 at;
+        float waits;
+        float speed;
+    };
+    std::vector<Chaser> chasers;
+    for (const Beast* h : Hunters()) {
+        BeastBase* bb = h->beast.get();
+        float waits = h->mode == Mode::Alert && bb ? std::max(0.0f, bb->findDuration - bb->findTimer) : 0.0f;
+        chasers.push_back({h->position, waits, bb ? bb->moveSpeed : 2.0f});
+    }
+    for (float t = 0; t <= until + 1e-4f; t += kStep) {
+        Vec3 me = walk(t);
+        for (Chaser& c : chasers) {
+            if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
+            if (math::DistanceXZ(c.at, me) < kHunterReach) return t;
+        }
+        if (Seen(me, t)) return t;
+    }
+    return kNever;
+}

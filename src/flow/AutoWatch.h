@@ -1,0 +1,83 @@
+// The autopilot's eye on the beasts. It reads what a player sees of each beast (where it stands and
+// looks, its view cone as drawn, the way it walks its patrol, whether it is alerted, chasing or held
+// by a net) and foretells the next seconds of it: where every beast will walk and what its cone will
+// cover, so that a way can be checked against them before the lumberjack takes it.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Layers.h"
+#include "platform/scene/Object.h"
+
+class BeastBase;
+
+class AutoWatch {
+public:
+    // Seconds between two foretold poses, and how far ahead they reach.
+    static constexpr float kStep = 0.1f;
+    static constexpr float kHorizon = 14.0f;
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+
+    enum class Mode { Patrol, Alert, Chase, Held, Done };
+
+    struct Pose {
+        platform::Vec3 position{0};
+        float yaw = 0;      // degrees, 0 along +z
+        bool eyes = true;   // the cone searches (not while a net holds the beast)
+    };
+
+    struct Beast {
+        platform::Ref<BeastBase> beast;
+        Mode mode = Mode::Patrol;
+        platform::Vec3 position{0};
+        float yaw = 0;
+        float viewRadius = 5;
+        float halfAngle = 45;              // degrees
+        platform::Vec3 eyeOffset{0};       // the sensor, in the beast's own space
+        platform::LayerMask obstacles = 0;
+        float heldFor = 0;                 // seconds a net has held it so far
+        std::vector<platform::Vec3> patrol;  // the waypoints, in walking order
+        int heading = 0;                   // the waypoint it walks to
+        std::vector<Pose> future;          // future[k] is the pose k * kStep seconds from now (patrols)
+    };
+
+    // Reads the beasts of the running level and foretells their patrols.
+    void Update(double now);
+    const std::vector<Beast>& beasts() const { return beasts_; }
+
+    // Where the lumberjack would be t seconds from now.
+    using Walk = std::function<platform::Vec3(float t)>;
+    // The first moment in [0, until] at which the walk is in danger: inside a patrolling beast's
+    // cone (as drawn, with a margin that grows with how far ahead it is foretold), or within reach
+    // of a beast that hunts him (alerted or chasing, followed at its speed). kNever when none.
+    float FirstDanger(const Walk& walk, float until) const;
+    // Whether a patrolling beast would see the point t seconds from now.
+    bool Seen(platform::Vec3 point, float t) const;
+    // Beasts alerted by or chasing the lumberjack.
+    std::vector<const Beast*> Hunters() const;
+
+    // Danger margins: metres beyond the drawn cone at once and per second foretold, degrees beside it.
+    static constexpr float kMargin = 0.9f;
+    static constexpr float kMarginPerSecond = 0.08f;
+    static constexpr float kMarginAngle = 9.0f;
+    // He keeps this far from every beast's body.
+    static constexpr float kPersonalSpace = 1.8f;
+    // A hunter closer than this is a bite about to happen.
+    static constexpr float kHunterReach = 3.0f;
+
+private:
+    static Pose PoseAt(const Beast& b, float t);
+    bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 point, float margin) const;
+    void Foretell(Beast& b) const;
+
+    struct Held {
+        platform::Ref<BeastBase> beast;
+        double since = 0;
+    };
+    std::vector<Beast> beasts_;
+    std::vector<Held> held_;
+    double now_ = 0;
+};

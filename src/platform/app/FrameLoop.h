@@ -1,0 +1,30 @@
+// The frame loop of a program with a window. On the desktop it loops until the game ends and then
+// returns; in the browser the page's animation frames drive it (the browser's vsync is its frame
+// cap), and RunFrameLoop hands the thread back to the browser at once, never to return: everything
+// that lives on its caller's stack stays alive for as long as the page does.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+struct FrameLoopHooks {
+    // Seconds from a monotonic clock.
+    std::function<double()> now;
+    // 0: each frame lasts as long as it took. Otherwise every frame is this many seconds long, and
+    // the desktop waits for the clock before each one (a recorded session plays back frame for
+    // frame); the browser's frames keep the page's pace.
+    double fixedStep = 0;
+    // One frame of `dt` seconds (the time since the previous one); false ends the loop.
+    std::function<bool(float dt)> frame;
+    // After the last frame: what the program does before it leaves.
+    std::function<void()> finish;
+    // The player left the game for now (the browser's page was hidden): the loop pauses, and what
+    // must be kept is saved at once, since the page may be closed without another word. Frames go
+    // on when the page is shown again, without counting the time away.
+    std::function<void()> background;
+};
+
+void RunFrameLoop(FrameLoopHooks hooks);
+
+}  // namespace platform

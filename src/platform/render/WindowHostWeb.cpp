@@ -1,0 +1,53 @@
+// The browser's canvas. Frames follow the page's animation frames, so there is no swap interval to
+// set. Touches come from the page's own touch events on the canvas, in place of SDL's handlers
+// (which report a cancelled touch as an ended one): each changed finger becomes a platform touch
+// with its id and phase, at its point in the canvas's pixels from the bottom-left, as the desktop's
+// window gives them. Every touch event's default is prevented, so the browser neither scrolls,
+// zooms nor opens a long-press menu over the game, nor makes mouse clicks of the touches.
+#include <emscripten/html5.h>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+#include "platform/render/WindowHost.h"
+
+namespace platform::window_host {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    double cssW = 0, cssH = 0;
+    int pixelsW = 0, pixelsH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    emscripten_get_canvas_element_size(kCanvas, &pixelsW, &pixelsH);
+    if (cssW <= 0 || cssH <= 0) return EM_TRUE;
+    const float sx = static_cast<float>(pixelsW / cssW), sy = static_cast<float>(pixelsH / cssH);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const int id = static_cast<int>(t.identifier);
+        const Vec2 at(static_cast<float>(t.targetX) * sx, static_cast<float>(pixelsH) - static_cast<float>(t.targetY) * sy);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: Input::FeedFingerDown(id, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: Input::FeedFingerMove(id, at); break;
+            case EMSCRIPTEN_EVENT_TOUCHEND: Input::FeedFingerUp(id, at); break;
+            default: Input::FeedFingerCancel(id); break;
+        }
+    }
+    return EM_TRUE;
+}
+
+}  // namespace
+
+void Prepare(SDL_Window*) {
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+}
+
+}  // namespace platform::window_host

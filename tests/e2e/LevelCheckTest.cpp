@@ -1,0 +1,62 @@
+// The level check: the autopilot plays every layout of the game data from a fresh data folder, for
+// seeds 1, 2 and 3, and must win each first attempt within the layout's par time. A layout that
+// cannot be won breaks the build's tests, naming the level and the seed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Run.h"
+
+namespace {
+
+using e2e::ReadJson;
+
+struct Play {
+    int level = 0;
+    int seed = 0;
+};
+
+void PrintTo(const Play& p, std::ostream* os) { *os << "level " << p.level << ", seed " << p.seed; }
+
+platform::JsonValue GameData() { return ReadJson(std::string(AXE_TEST_DIR) + "/../data/game_data.json"); }
+
+std::vector<Play> Plays() {
+    std::vector<Play> plays;
+    auto levels = GameData()["levels"];
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (int seed = 1; seed <= 3; ++seed) plays.push_back({static_cast<int>(i) + 1, seed});
+    return plays;
+}
+
+class LevelCheck : public ::testing::TestWithParam<Play> {};
+
+TEST_P(LevelCheck, TheAutopilotWinsTheFirstAttemptWithinPar) {
+    const Play p = GetParam();
+    auto entry = GameData()["levels"][static_cast<size_t>(p.level - 1)];
+    ASSERT_TRUE(entry.contains("par")) << "level " << p.level << " has no par time in the game data";
+    const double par = entry["par"].get<double>();
+    // 30 frames a second: the physics keeps its own 50 steps a second; the run ends at the first
+    // result screen, or a little after par when the level drags on.
+    auto run = e2e::PlayHeadless("level" + std::to_string(p.level) + "-seed" + std::to_string(p.seed),
+                                 "--autoplay --fps 30 --results 1 --level " + std::to_string(p.level) + " --seed " +
+                                     std::to_string(p.seed) + " --seconds " + std::to_string(par + 5));
+    ASSERT_TRUE(run.ok()) << run.run.output;
+    const auto& report = run.report;
+    const std::string what = "level " + std::to_string(p.level) + ", seed " + std::to_string(p.seed);
+    ASSERT_GE(report["attempts"].size(), 1u) << what << ": no attempt was played";
+    auto first = report["attempts"][0];
+    ASSERT_EQ(first["level"], p.level) << what;
+    ASSERT_FALSE(first["result"].is_null()) << what << ": not won within par (" << par << " s)\n" << report.dump(2);
+    EXPECT_EQ(first["result"], "won") << what << ": the first attempt was lost after " << first["seconds"] << " s\n"
+                                      << report.dump(2);
+    EXPECT_LE(first["seconds"].get<double>(), par) << what << ": won after " << first["seconds"] << " s, par is "
+                                                   << par << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, LevelCheck, ::testing::ValuesIn(Plays()), [](const auto& info) {
+    return "Level" + std::to_string(info.param.level) + "Seed" + std::to_string(info.param.seed);
+});
+
+}  // namespace

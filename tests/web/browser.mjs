@@ -1,0 +1,92 @@
+// What the browser tests and the benchmark share: the build's server on a free port of this
+// machine, and Debian's Chromium headless with software WebGL 2 (SwiftShader through ANGLE),
+// driven by puppeteer-core.
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../scripts/serve-web.mjs';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const siteDir = process.env.AXE_WEB_DIR || join(root, 'build', 'web');
+
+// Chromium from the setting AXE_CHROMIUM, else the first chromium on PATH.
+export function findChromium() {
+  if (process.env.AXE_CHROMIUM) return process.env.AXE_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = join(dir, name);
+      if (dir && existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps --web installs it; or set AXE_CHROMIUM)');
+}
+
+export async function serve() {
+  if (!existsSync(join(siteDir, 'index.html'))) throw new Error(`${siteDir} holds no build (scripts/build-web)`);
+  return startServer({ dir: siteDir });
+}
+
+// A fresh browser with a profile of its own (removed by close()). `extra` adds switches.
+export async function launch({ extra = [], width = 405, height = 720 } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'axeoar-chromium-'));
+  const args = [
+    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio',
+    '--autoplay-policy=no-user-gesture-required', '--disable-renderer-backgrounding',
+    '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+    `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
+    ...extra,
+  ];
+  // Chromium's sandbox cannot start as root; users' machines keep it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(), headless: true, args, defaultViewport: null, timeout: 60000,
+    protocolTimeout: 120000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try { await close(); } finally { rmSync(profile, { recursive: true, force: true }); }
+  };
+  return browser;
+}
+
+// A page that records its console and errors, as a phone (touch, portrait) of `width` x `height`
+// CSS pixels at `scale` device pixels each.
+export async function phonePage(browser, { width = 405, height = 720, scale = 1 } = {}) {
+  const page = await browser.newPage();
+  page.messages = [];
+  page.on('console', (m) => { page.messages.push({ type: m.type(), text: m.text() }); if (process.env.AXE_ECHO) console.log('[page]', m.type(), m.text().slice(0, 300)); });
+  page.on('pageerror', (e) => { page.messages.push({ type: 'pageerror', text: String(e) }); if (process.env.AXE_ECHO) console.log('[page] error', String(e), e.stack); });
+  page.on('requestfailed', (r) => page.messages.push({ type: 'requestfailed', text: `${r.url()} ${r.failure()?.errorText}` }));
+  await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  return page;
+}
+
+// Opens the game and waits for its first frame; returns the report then.
+export async function openGame(page, base, query = '', { timeout = 60000 } = {}) {
+  await page.goto(base + query, { waitUntil: 'load', timeout });
+  await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null || document.body.classList.contains('failed'),
+    { timeout, polling: 50 });
+  const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
+  if (failed) throw new Error(`the page says: ${failed}`);
+  return report(page);
+}
+
+export const report = (page) => page.evaluate(() => window.axeReport());
+
+// Waits until `test(report)` holds; returns that report.
+export async function waitForReport(page, test, { timeout = 30000, what = 'the game' } = {}) {
+  const end = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < end) {
+    last = await report(page);
+    if (last && test(last)) return last;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  throw new Error(`${what} did not come within ${timeout} ms; last report: ${JSON.stringify(last)}`);
+}
+
+export const errorsOf = (page) => page.messages.filter((m) => m.type === 'error' || m.type === 'pageerror' || m.type === 'requestfailed');
