@@ -80,6 +80,8 @@ public:
 
 private:
     friend class NavRoute;
+    // Sets the mesh up from built data (which it then owns); false with r.error set when it cannot.
+    bool Start(unsigned char* data, int dataSize, int polygons, const NavBuildSettings& s, NavBuildResult& r);
     std::unique_ptr<Impl> impl_;
 };
 
