@@ -85,7 +85,8 @@ public:
             const auto* b = static_cast<const unsigned char*>(p);
             k.insert(k.end(), b, b + n);
         };
-        const float settings[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
+        const float settings[] = {s.cellSize,      s.cellHeight,    s.agentHeight, s.agentRadius,
+                                  s.agentMaxClimb, s.agentMaxSlope, s.edgeMargin};
         put(settings, sizeof settings);
         const size_t counts[] = {g.vertices.size(), g.triangles.size(), g.obstacles.size(), static_cast<size_t>(s.maxCells)};
         put(counts, sizeof counts);
@@ -223,8 +224,9 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     for (const Vec3& v : g.vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return fail("walkable geometry has a vertex that is not a finite number");
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0)
-        return fail("navigation settings must have cell sizes and agent height above 0");
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0 ||
+        !(s.edgeMargin >= 0) || s.edgeMargin > 100)
+        return fail("navigation settings must have cell sizes and agent height above 0 and an edge margin of 0 to 100 m");
 
     std::vector<unsigned char> key = BuiltMeshes::Key(g, s);
     {
@@ -301,6 +303,12 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         rcFreeCompactHeightfield(m.ground);
         m.ground = CopyGround(*p.chf);
         m.groundKey = m.ground ? std::move(groundKey) : std::vector<unsigned char>{};
+    }
+    // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
+    // (The kept copy of the ground is the one before this, so that any margin can start from it.)
+    if (s.edgeMargin > 0) {
+        const int edgeCells = static_cast<int>(std::ceil(s.edgeMargin / cfg.cs));
+        if (!rcErodeWalkableArea(&ctx, edgeCells, *p.chf)) return fail("eroding the edges of the ground failed");
     }
     // Obstacles are cut out before the erosion, so agents keep their radius from them too.
     for (const NavVolume& o : g.obstacles) {

@@ -35,6 +35,29 @@ TEST(NavMeshBuild, FlatGroundGivesPathsThatKeepToTheGround) {
     EXPECT_NEAR(edge->x, 9.6f, 0.2f);
 }
 
+// With an edge margin agents keep farther from the ground's edges (a shore) than from obstacles: a
+// long body walking up to the water keeps its head over the ground, and still squeezes between rocks.
+TEST(NavMeshBuild, AnEdgeMarginKeepsAgentsFartherFromTheEdgesOnly) {
+    NavGeometry g;
+    AddGround(g, 10);
+    g.obstacles.push_back(Block(-1, -1, 1, 1));  // a rock in the middle
+    NavBuildSettings s;
+    NavMesh mesh;
+    // First without the margin, on the same mesh: a build kept from it must not stand in for the other.
+    ASSERT_TRUE(mesh.Build(g, s).ok);
+    auto plain = mesh.ClosestPoint({10, 0, 5});
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->x, 10 - 0.4f, 0.2f);
+    s.edgeMargin = 0.6f;
+    ASSERT_TRUE(mesh.Build(g, s).ok);
+    auto edge = mesh.ClosestPoint({10, 0, 5});
+    ASSERT_TRUE(edge);
+    EXPECT_NEAR(edge->x, 10 - 0.4f - 0.6f, 0.2f);
+    auto rock = mesh.ClosestPoint({1.2f, 0, 0});
+    ASSERT_TRUE(rock);
+    EXPECT_NEAR(rock->x, 1 + 0.4f, 0.2f) << "the rock keeps the radius alone";
+}
+
 TEST(NavMeshBuild, PathsGoAroundObstacles) {
     NavGeometry g;
     AddGround(g, 10);
