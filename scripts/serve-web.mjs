@@ -34,13 +34,14 @@ export async function startServer({ dir, host = '127.0.0.1', port = 0, quiet = t
     const hit = packed.get(path);
     if (hit && hit.mtime === info.mtimeMs) return hit;
     const raw = await readFile(file);
-    // Compressed once per version of the file; huge files (a debugging build) go as they are.
+    // Compressed once per version of the file, quickly (bench/web measures the smallest sizes);
+    // huge files (a debugging build) go as they are.
     const small = raw.length <= 16 << 20;
     const entry = {
       mtime: info.mtimeMs,
       raw,
-      br: small ? brotliCompressSync(raw, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }) : null,
-      gz: small ? gzipSync(raw, { level: 9 }) : null,
+      br: small ? brotliCompressSync(raw, { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } }) : null,
+      gz: small ? gzipSync(raw, { level: 6 }) : null,
     };
     packed.set(path, entry);
     return entry;

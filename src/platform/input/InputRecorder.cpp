@@ -1,7 +1,6 @@
 #include "platform/input/InputRecorder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -36,11 +36,7 @@ Session& R() {
 }
 
 // The shortest text that reads back as the same float.
-std::string Number(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
+std::string Number(float v) { return ShortestText(v); }
 
 std::string Seconds(double t) {
     char buf[32];

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/core/NumberText.h"
+
 namespace platform {
 namespace {
 
@@ -218,15 +220,8 @@ bool JsonGetString(const JsonValue& v, std::string& out, std::string& why) {
 
 JsonValue JsonFromFloat(float f) {
     if (!std::isfinite(f)) return JsonValue(nullptr);
-    // The shortest decimal text of the float (the fewest significant digits that read back as the
-    // same float), read back as the nearest double, prints the same way. Written with snprintf: the
-    // browser build's C++ library has no floating-point to_chars.
-    char buf[64];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
-        if (std::strtof(buf, nullptr) == f) break;
-    }
-    return JsonValue(std::strtod(buf, nullptr));
+    // The shortest decimal text of the float, read back as the nearest double, prints the same way.
+    return JsonValue(std::strtod(ShortestText(f).c_str(), nullptr));
 }
 
 namespace json_detail {

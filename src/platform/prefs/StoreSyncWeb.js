@@ -38,6 +38,14 @@ Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
   });
 }]);
 
+// What IndexedDB holds now, for the browser tests: the kept file's text ('' when there is none)
+// and whether a write is still on its way.
+Module['axeStoreKept'] = function () {
+  var kept = axeStore.keptDir + '/' + axeStore.name;
+  var text = axeStore.usable && FS.analyzePath(kept).exists ? FS.readFile(kept, { encoding: 'utf8' }) : '';
+  return { text: text, writing: axeStore.busy };
+};
+
 Module['axeStoreSaved'] = function (path) {
   if (!axeStore.usable) return;
   try {

@@ -1,0 +1,180 @@
+// The game in Debian's Chromium (headless, WebGL 2 in software): it loads cleanly and draws, a
+// phone's touches play it exactly as the desktop's, progress survives a reload, and a browser
+// without WebGL 2 or a broken download gets a clear message instead of a blank page.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { errorsOf, launch, openGame, phonePage, report, serve, waitForReport } from './browser.mjs';
+
+const W = 405, H = 720;  // CSS pixels of the phone's screen, one device pixel each
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// How the screenshot's pixels spread: distinct colours and the brightness's standard deviation.
+async function pictureStats(page) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let sum = 0, sum2 = 0;
+    const n = d.length / 4;
+    for (let i = 0; i < d.length; i += 4) {
+      colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | d[i + 2] >> 3);
+      const v = 0.3 * d[i] + 0.59 * d[i + 1] + 0.11 * d[i + 2];
+      sum += v; sum2 += v * v;
+    }
+    return { colours: colours.size, deviation: Math.sqrt(sum2 / n - (sum / n) ** 2) };
+  }, png);
+}
+
+// A touch drag: down at `from`, through `steps` moves to `to`.
+async function drag(page, from, to, steps = 6) {
+  await page.touchscreen.touchStart(from[0], from[1]);
+  for (let i = 1; i <= steps; ++i) {
+    await sleep(30);
+    await page.touchscreen.touchMove(from[0] + (to[0] - from[0]) * i / steps, from[1] + (to[1] - from[1]) * i / steps);
+  }
+}
+
+// Taps the start control and waits for the camera to settle into play.
+async function start(page) {
+  await page.touchscreen.tap(W / 2, H * 0.6);
+  await waitForReport(page, (r) => r.phase === 'Start', { what: 'the level start after a tap' });
+  await sleep(800);
+}
+
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+
+describe('the game in a phone browser', () => {
+  let site, browser;
+  before(async () => {
+    site = await serve();
+    browser = await launch({ width: W, height: H });
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  async function freshPage() {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, { width: W, height: H });
+    page.closeAll = () => context.close();
+    return page;
+  }
+
+  test('loads with no console error and draws the title screen', async () => {
+    const page = await freshPage();
+    try {
+      const r = await openGame(page, site.url);
+      assert.equal(r.phase, 'Prepare');
+      assert.equal(r.level, 1);
+      await sleep(1000);
+      assert.ok(await page.evaluate(() => document.body.classList.contains('loaded')), 'the loading screen is gone');
+      const stats = await pictureStats(page);
+      assert.ok(stats.colours > 200 && stats.deviation > 20, `a drawn scene, not a blank page: ${JSON.stringify(stats)}`);
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  test('a tap starts the level; a drag up held for 2 s walks him to the trees and he chops; a release over the gear button stops him', async () => {
+    const page = await freshPage();
+    try {
+      await openGame(page, site.url);
+      await start(page);
+      const before = (await report(page)).player.position;
+
+      // Up the screen is forward: he walks while the finger is held.
+      await drag(page, [W / 2, H * 0.7], [W / 2, H * 0.55]);
+      const steering = await report(page);
+      assert.equal(steering.phase, 'Play');
+      assert.equal(steering.joystick.steering, true);
+      await sleep(2000);
+      const held = await report(page);
+      assert.ok(distance(held.player.position, before) > 1, `he walked: ${before} -> ${held.player.position}`);
+      await page.touchscreen.touchEnd();
+      const chopped = await waitForReport(page, (r) => r.player.woodCount >= 1,
+        { timeout: 20000, what: 'wood from the first tree he chopped' });
+      assert.equal(chopped.player.isDie, false);
+
+      // A new drag that ends on the gear button: the finger's release there ends the steer.
+      await drag(page, [W / 2, H * 0.7], [W / 2, H * 0.55]);
+      await sleep(500);
+      assert.equal((await report(page)).joystick.steering, true);
+      await drag(page, [W / 2, H * 0.55], [W - 36, 97], 4).catch(() => {});
+      await page.touchscreen.touchEnd();
+      const released = await waitForReport(page, (r) => r.joystick.steering === false,
+        { timeout: 5000, what: 'the end of the steer after a release over the gear' });
+      await sleep(700);
+      const later = await report(page);
+      assert.ok(distance(later.player.position, released.player.position) < 0.05,
+        `he stands still: ${released.player.position} -> ${later.player.position}`);
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  test('a level won by ?autoplay=1 is kept: a reload starts on the next level with the reward', async () => {
+    const page = await freshPage();
+    try {
+      await openGame(page, site.url, '?autoplay=1');
+      const won = await waitForReport(page, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
+      assert.equal(won.level, 1);
+      // The win is saved the moment it is decided: IndexedDB holds the next level once the write
+      // on its way is done.
+      await page.waitForFunction(() => {
+        const kept = window.Module.axeStoreKept();
+        return !kept.writing && /"Level":\s*2\b/.test(kept.text);
+      }, { timeout: 10000, polling: 50 });
+      const r = await openGame(page, site.url);
+      assert.equal(r.level, 2, `the next level after a reload: ${JSON.stringify(r)}`);
+      assert.ok(r.money > 0, `the reward is kept: ${r.money}`);
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  test('a broken download of the game says so', async () => {
+    const page = await freshPage();
+    try {
+      await page.setRequestInterception(true);
+      page.on('request', (req) => {
+        if (req.url().includes('axeoar.wasm')) req.respond({ status: 200, contentType: 'application/wasm', body: 'not a module' });
+        else req.continue();
+      });
+      await page.goto(site.url, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.body.classList.contains('failed'), { timeout: 20000 });
+      const text = await page.$eval('#why', (e) => e.textContent);
+      assert.match(text, /could not be/);
+    } finally {
+      await page.closeAll();
+    }
+  });
+});
+
+test('a browser without WebGL 2 shows a message instead of a blank page', async () => {
+  const site = await serve();
+  const browser = await launch({ extra: ['--disable-webgl2'], width: W, height: H });
+  try {
+    const page = await phonePage(browser, { width: W, height: H });
+    await page.goto(site.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.body.classList.contains('failed'), { timeout: 20000 });
+    const text = await page.$eval('#why', (e) => e.textContent);
+    assert.match(text, /WebGL 2/);
+    assert.ok(await page.$eval('#message', (e) => getComputedStyle(e).display !== 'none'));
+    const stats = await page.$eval('#canvas', (e) => getComputedStyle(e).display);
+    assert.equal(stats, 'none');
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+});
