@@ -142,9 +142,9 @@ LevelRun Play(int level, float seconds, float warmup, bool autopilot, bool trace
         if (s != scene) {
             scene = s;
             ++r.loads;
-            countFrom = Time::time() + warmup;
+            countFrom = Time::realTime() + warmup;
         }
-        bool counting = Time::time() >= countFrom;
+        bool counting = Time::realTime() >= countFrom;
 #ifdef AXE_ALLOC_TRACE
         if (counting)
             for (auto& [site, k] : *g_frame) (*g_sites)[site] += k;

@@ -4,7 +4,6 @@
 #include "flow/GameReport.h"
 #include "platform/app/App.h"
 #include "platform/core/Time.h"
-#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
 
@@ -79,7 +78,7 @@ void AttemptLog::EndFrame() {
     for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
         if (!beast->object().activeInHierarchy()) continue;
         float d = math::DistanceXZ(beast->object().position(), player->position());
-        if (!a->closestBeast || d < *a->closestBeast) { a->closestBeast = d; if (getenv("AXE_DBG")) log::Info("dbg closest ", d, " t ", Time::time(), " beast ", beast->object().position().x, ",", beast->object().position().z, " me ", player->position().x, ",", player->position().z, " trap ", beast->isInTrap); }
+        if (!a->closestBeast || d < *a->closestBeast) a->closestBeast = d;
     }
 }
 

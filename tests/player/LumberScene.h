@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
@@ -126,6 +127,9 @@ inline std::shared_ptr<Template> TreeTemplate(TreeType type, int sections) {
         lrb->SetFreezePosition({true, false, true});
         lrb->SetFreezeRotation({true, true, true});
         leaf->AddComponent<BoxCollider>()->SetSize({1, 0.8f, 1});
+        auto* crown = leaf->AddComponent<MeshFilter>();
+        crown->shape = "sphere";
+        crown->radius = 0.6f;
         leaf->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>("Leaf", Color(0.2f, 0.6f, 0.2f, 1));
         tree->leaf = leaf;
         tree->translucent = std::make_shared<Material>("LeafSeeThrough", Color(0.2f, 0.6f, 0.2f, 0.4f));

@@ -263,6 +263,34 @@ TEST_F(LumberTest, HandingOverTakesTheNewestPieceAndShowsMinusOne) {
     EXPECT_EQ(pc->woodList.size(), 1u);
 }
 
+// The ship takes a piece every 0.06 s: one floating "-1" each would stand in a column of ten that
+// nobody can read. The pieces handed over within 0.3 s of the first show as one count.
+TEST_F(LumberTest, AFastHandInShowsAFewReadableCounts) {
+    pc->InitValue(20);
+    for (int i = 0; i < 10; ++i) pc->AddWood(nullptr);
+    engine.RunSeconds(0.2f, 0.02f);
+    SceneObject* ship = NewObject("Ship");
+    for (auto& c : pc->numbers->children()) c->SetActive(false);
+    size_t most = 0;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(pc->ReduceWood(ship));
+        engine.RunFrames(3, 0.02f);
+        size_t up = 0;
+        for (SceneObject* o : pc->numbers->children()) up += o->activeSelf() && o->GetComponent<NumberText>()->numtext->text[0] == '-';
+        most = std::max(most, up);
+    }
+    engine.RunSeconds(0.5f, 0.02f);
+    int total = 0, counts = 0;
+    for (const std::string& t : FloatingCounts(*pc))
+        if (t[0] == '-') {
+            total += std::stoi(t);
+            ++counts;
+        }
+    EXPECT_EQ(total, -10);
+    EXPECT_LE(counts, 3);
+    EXPECT_LE(most, 2u) << "counts up at once";
+}
+
 // ---------------------------------------------------------------- felling
 
 TEST_F(LumberTest, OfTwoTreesInReachTheFartherIsChoppedFirstThenTheOther) {

@@ -79,13 +79,15 @@ public:
 
     // The registered component type name ("" for types that are not registered).
     const std::string& typeName() const;
+    // The TypeId of its own (most derived) type.
+    uint32_t ownTypeId() const { return ownType_ ? ownType_ : type_ids::LearnOwnType(*this); }
 
 private:
     friend class SceneObject;
     friend class World;
     template <class T>
     friend struct ComponentRegistrar;
-    friend uint32_t type_ids::OwnTypeOf(const Behaviour&);
+    friend uint32_t type_ids::LearnOwnType(const Behaviour&);
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -94,8 +96,28 @@ private:
     bool started_ = false;
     bool removed_ = false;
     size_t registryIndex_ = SIZE_MAX;
+    size_t typeSlot_ = SIZE_MAX;  // its place in the world's list of its own type
     mutable const std::string* typeName_ = nullptr;
     mutable uint32_t ownType_ = 0;  // TypeId of its own type, 0 until known
 };
+
+template <class T>
+bool IsA(const Behaviour& b) {
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Behaviour>) {
+        return true;
+    } else {
+        const uint32_t own = b.ownTypeId(), asked = TypeId<std::remove_cv_t<T>>();
+        const auto& answers = type_ids::answers;
+        if (own < answers.size() && asked < answers[own].size() && answers[own][asked]) return answers[own][asked] == 2;
+        return type_ids::Remember(own, asked, dynamic_cast<const T*>(&b) != nullptr);
+    }
+}
+
+// The behaviour as a T, or nullptr.
+template <class T>
+T* As(Behaviour* b) {
+    return b && IsA<T>(*b) ? static_cast<T*>(b) : nullptr;
+}
 
 }  // namespace platform

@@ -12,27 +12,19 @@ uint32_t Next() {
     return next++;
 }
 
-std::vector<std::vector<uint8_t>>& Answers() {
-    static std::vector<std::vector<uint8_t>> answers;
-    return answers;
-}
-
 bool Remember(uint32_t own, uint32_t asked, bool yes) {
-    auto& answers = Answers();
     if (own >= answers.size()) answers.resize(own + 1);
     if (asked >= answers[own].size()) answers[own].resize(asked + 1, 0);
     answers[own][asked] = yes ? 2 : 1;
     return yes;
 }
 
-uint32_t OwnTypeOf(const Behaviour& b) {
-    if (b.ownType_ == 0) {
-        // Made without its type at hand (attached as a plain Behaviour): found once by its type_info.
-        static std::map<std::type_index, uint32_t> byType;
-        auto [it, added] = byType.try_emplace(std::type_index(typeid(b)), 0);
-        if (added) it->second = Next();
-        b.ownType_ = it->second;
-    }
+uint32_t LearnOwnType(const Behaviour& b) {
+    // Made without its type at hand (attached as a plain Behaviour): found once by its type_info.
+    static std::map<std::type_index, uint32_t> byType;
+    auto [it, added] = byType.try_emplace(std::type_index(typeid(b)), 0);
+    if (added) it->second = Next();
+    b.ownType_ = it->second;
     return b.ownType_;
 }
 

@@ -84,6 +84,10 @@ void World::Destroy(Object* object) {
 void World::RegisterBehaviour(Behaviour* b) {
     b->registryIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    const uint32_t own = b->ownTypeId();
+    if (own >= byType_.size()) byType_.resize(own + 1);
+    b->typeSlot_ = byType_[own].size();
+    byType_[own].push_back(b);
 }
 
 void World::UpdateBehaviourState(Behaviour* b) {
@@ -126,6 +130,10 @@ void World::EndBehaviour(Behaviour* b) {
     if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
         behaviours_[b->registryIndex_] = nullptr;
         tombstones_ = true;
+    }
+    if (const uint32_t own = b->ownTypeId(); own < byType_.size()) {
+        auto& list = byType_[own];
+        if (b->typeSlot_ < list.size() && list[b->typeSlot_] == b) list[b->typeSlot_] = nullptr;
     }
 }
 
@@ -183,6 +191,15 @@ void World::Compact() {
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    for (auto& list : byType_) {
+        size_t k = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->typeSlot_ = k;
+            list[k++] = list[r];
+        }
+        list.resize(k);
+    }
     tombstones_ = false;
 }
 

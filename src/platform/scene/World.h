@@ -11,6 +11,7 @@
 //   8. end-of-frame routines; EndOfFrame removes destroyed objects and performs a requested scene load
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,11 +84,20 @@ public:
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     // The same into `out` (cleared first), which keeps its storage from call to call.
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Behaviours are listed by their own type, so these cost what the behaviours of type T count,
+    // whatever else the world holds. The first (oldest) such behaviour on an active object:
     template <class T>
     T* FindComponent() const {
-        for (Behaviour* b : behaviours_)
-            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) return static_cast<T*>(b);
-        return nullptr;
+        Behaviour* best = nullptr;
+        for (const auto& list : byType_) {
+            if (!ListIsA<T>(list)) continue;
+            for (Behaviour* b : list)
+                if (Found(b)) {
+                    if (!best || b->registryIndex_ < best->registryIndex_) best = b;
+                    break;
+                }
+        }
+        return static_cast<T*>(best);
     }
 
     // Every such behaviour on an active object, in creation order.
@@ -101,8 +111,17 @@ public:
     template <class T>
     void FindAllComponents(std::vector<T*>& out) const {
         out.clear();
-        for (Behaviour* b : behaviours_)
-            if (b && IsA<T>(*b) && b->object().activeInHierarchy() && !b->destroyRequested()) out.push_back(static_cast<T*>(b));
+        int lists = 0;
+        for (const auto& list : byType_) {
+            if (!ListIsA<T>(list)) continue;
+            ++lists;
+            for (Behaviour* b : list)
+                if (Found(b)) out.push_back(static_cast<T*>(b));
+        }
+        if (lists > 1)
+            std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+                return static_cast<const Behaviour*>(a)->registryIndex_ < static_cast<const Behaviour*>(b)->registryIndex_;
+            });
     }
 
     // --- scenes ---
@@ -152,6 +171,14 @@ private:
     void TellListeners(F&& f) {
         for (size_t i = 0; i < listeners_.size(); ++i) f(*listeners_[i]);
     }
+    static bool Found(const Behaviour* b) { return b && b->object().activeInHierarchy() && !b->destroyRequested(); }
+    // Whether the behaviours of one own type's list are T's (asked of any one of them).
+    template <class T>
+    static bool ListIsA(const std::vector<Behaviour*>& list) {
+        for (Behaviour* b : list)
+            if (b) return IsA<T>(*b);
+        return false;
+    }
     void RemoveNow(SceneObject* o);
     void RemoveBehaviourNow(Behaviour* b);
     // OnDisable, OnDestroy and the listeners for a behaviour that goes; takes it out of the frame loop.
@@ -168,6 +195,7 @@ private:
     std::unique_ptr<Scene> activeOwned_;
     Scene* active_ = nullptr;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+    std::vector<std::vector<Behaviour*>> byType_;  // the same by own TypeId, each in creation order
     std::vector<Object*> destroyQueue_;
     std::vector<Listener*> listeners_;
     std::string pendingLoad_;

@@ -298,10 +298,13 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
 }
 
 UiSystem::Hit UiSystem::Raycast(Vec2 p) {
-    std::vector<Element>& els = hitElements_;
-    Collect(els, true);
+    Collect(hitElements_, true);
+    return HitAmong(hitElements_, p);
+}
+
+UiSystem::Hit UiSystem::HitAmong(const std::vector<Element>& els, Vec2 p) const {
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
-        if (!Hittable(*it)) continue;
+        if (!Hittable(*it) || !it->canvas->isScreenSpace()) continue;
         Vec2 local;
         if (!ToLocal(it->hitWorld, p, local) || !it->rect.Contains(local)) continue;
         Hit h;
@@ -318,6 +321,8 @@ void UiSystem::BeginFrame(float) {
     ProcessPointers();
 }
 
+// The hits here are looked up among the widgets as this frame's layout (just before) left them:
+// nothing changes them until the clicks, which come last.
 void UiSystem::ProcessPointers() {
     for (auto& b : pressedLooks_)
         if (b) b->pressedLook_ = false;
@@ -332,14 +337,14 @@ void UiSystem::ProcessPointers() {
     };
     auto press = [&](int pointer, Vec2 pos) {
         if (int i = find(pointer); i >= 0) presses_.erase(presses_.begin() + i);
-        Hit h = Raycast(pos);
+        Hit h = HitAmong(layoutElements_, pos);
         if (h.button && h.interactable) presses_.push_back(Press{pointer, Ref<Button>(h.button), pos});
     };
     auto release = [&](int i, Vec2 pos) {
         Press p = presses_[static_cast<size_t>(i)];
         presses_.erase(presses_.begin() + i);
         if (!p.button) return;
-        Hit h = Raycast(pos);
+        Hit h = HitAmong(layoutElements_, pos);
         if (h.button == p.button.get() && h.interactable) clicks.push_back(p.button);
     };
 
@@ -385,7 +390,7 @@ void UiSystem::ProcessPointers() {
 
     for (Press& p : presses_) {
         if (!p.button) continue;
-        if (Raycast(p.pos).button == p.button.get()) {
+        if (HitAmong(layoutElements_, p.pos).button == p.button.get()) {
             p.button->pressedLook_ = true;
             pressedLooks_.push_back(p.button);
         }

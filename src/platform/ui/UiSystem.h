@@ -89,6 +89,8 @@ private:
     void Collect(std::vector<Element>& out, bool screenOnly);
     void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out);
     void ProcessPointers();
+    // The topmost interactive widget of a screen canvas at a point, among laid-out elements.
+    Hit HitAmong(const std::vector<Element>& els, Vec2 screenPos) const;
     const std::vector<Canvas*>& SortedCanvases();
     std::vector<LabelPlacement> PlaceLabelsNow();
 
