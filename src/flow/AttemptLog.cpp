@@ -75,7 +75,8 @@ void AttemptLog::EndFrame() {
     if (!a || a->decidedAt || !World::HasCurrent()) return;
     SceneObject* player = FindWithTag("Player");
     if (!player) return;
-    for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
+    World::Current().FindAllComponents<BeastBase>(beasts_);
+    for (BeastBase* beast : beasts_) {
         if (!beast->object().activeInHierarchy()) continue;
         float d = math::DistanceXZ(beast->object().position(), player->position());
         if (!a->closestBeast || d < *a->closestBeast) a->closestBeast = d;
