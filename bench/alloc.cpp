@@ -45,7 +45,7 @@ bool g_tracing = false;
 thread_local bool t_inHook = false;
 
 #ifdef AXE_ALLOC_TRACE
-constexpr int kDepth = 10;
+constexpr int kDepth = 16;
 struct Site {
     void* frames[kDepth];
     int depth;

@@ -8,7 +8,9 @@
 //   --runs     runs per level; the median is shown (default 3)
 //
 // Prints one line a level:
-//   headless level N speed=X game_s=G wall_ms=W start_ms=S frame_us=F
+//   headless level N speed=X game_s=G wall_ms=W start_ms=S frame_us=F first_speed=Y
+// first_speed is the level's first run in the process, before any of its navigation meshes is kept
+// (later runs, like a retry in the game, find the meshes of layouts seen before).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,10 +77,12 @@ int main(int argc, char** argv) {
     for (int level : levels) {
         std::vector<Run> all;
         for (int k = 0; k < runs; ++k) all.push_back(Play(level, seconds));
+        const Run first = all.front();
         std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.wallMs < b.wallMs; });
         const Run& r = all[all.size() / 2];
-        std::printf("headless level %d speed=%.0f game_s=%.1f wall_ms=%.1f start_ms=%.1f frame_us=%.1f\n", level,
-                    r.gameSeconds / (r.wallMs / 1000), r.gameSeconds, r.wallMs, r.startMs, r.frameUs);
+        std::printf("headless level %d speed=%.0f game_s=%.1f wall_ms=%.1f start_ms=%.1f frame_us=%.1f first_speed=%.0f\n",
+                    level, r.gameSeconds / (r.wallMs / 1000), r.gameSeconds, r.wallMs, r.startMs, r.frameUs,
+                    first.gameSeconds / (first.wallMs / 1000));
         std::fflush(stdout);
     }
     return 0;

@@ -4,7 +4,6 @@
 #include "flow/GameReport.h"
 #include "platform/app/App.h"
 #include "platform/core/Time.h"
-#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
 
@@ -76,10 +75,11 @@ void AttemptLog::EndFrame() {
     if (!a || a->decidedAt || !World::HasCurrent()) return;
     SceneObject* player = FindWithTag("Player");
     if (!player) return;
-    for (BeastBase* beast : World::Current().FindAllComponents<BeastBase>()) {
+    World::Current().FindAllComponents<BeastBase>(beasts_);
+    for (BeastBase* beast : beasts_) {
         if (!beast->object().activeInHierarchy()) continue;
         float d = math::DistanceXZ(beast->object().position(), player->position());
-        if (!a->closestBeast || d < *a->closestBeast) { a->closestBeast = d; if (getenv("AXE_DBG")) log::Info("dbg closest ", d, " t ", Time::time(), " beast ", beast->object().position().x, ",", beast->object().position().z, " me ", player->position().x, ",", player->position().z, " trap ", beast->isInTrap); }
+        if (!a->closestBeast || d < *a->closestBeast) a->closestBeast = d;
     }
 }
 

@@ -17,6 +17,8 @@
 #include "platform/app/Engine.h"
 #include "platform/json/Json.h"
 
+class BeastBase;
+
 class AttemptLog : public platform::EngineSystem {
 public:
     struct Attempt {
@@ -54,4 +56,5 @@ private:
     platform::Engine& engine_;
     std::vector<Attempt> attempts_;
     int resultsShown_ = 0;
+    std::vector<BeastBase*> beasts_;  // EndFrame's list, kept from frame to frame
 };

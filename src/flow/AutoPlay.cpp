@@ -46,6 +46,8 @@ constexpr float kWaitSafe = 3.0f;
 constexpr float kPatrolOverTrap = 0.9f;
 // He leads a hunting beast this far past a net.
 constexpr float kLureBeyond = 2.4f;
+// Kept waiting this long for a patrol, he uses a net on it.
+constexpr float kBaitAfter = 3.0f;
 
 class AutoPlayModule : public AppModule {
 public:
@@ -129,6 +131,7 @@ const char* AutoPlay::TaskName(Task t) {
         case Task::Ladder: return "build the ladder";
         case Task::Ship: return "build the ship";
         case Task::Arm: return "step on a net";
+        case Task::Bait: return "show himself beyond a net";
         case Task::Lure: return "lure over a net";
         case Task::Hide: return "wait out of sight";
         case Task::Flee: return "run";
@@ -158,7 +161,7 @@ void AutoPlay::Release() {
     stuckTime_ = 0;
 }
 
-void AutoPlay::Push(Vec2 dir) {
+void AutoPlay::Push(Vec2 dir, float strength) {
     if (finger_ == Finger::Up) {
         Input::FeedFingerDown(0, centre_);
         fingerAt_ = centre_;
@@ -166,7 +169,8 @@ void AutoPlay::Push(Vec2 dir) {
         return;
     }
     // Screen right is world +x and screen up is world +z.
-    fingerAt_ = centre_ + dir * kPushPixels;
+    // Past the stick's dead zone of 5 pixels, at least a slow walk.
+    fingerAt_ = centre_ + dir * std::max(kPushPixels * std::clamp(strength, 0.0f, 1.0f), 30.0f);
     Input::FeedFingerMove(0, fingerAt_);
 }
 
@@ -267,6 +271,17 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
     if (!watch_.Hunters().empty()) {
         if (auto p = Escape(r)) return *p;
     }
+    // Showing himself beyond a net: he keeps to it until the beast comes (or it is too late); once
+    // the net is armed, on to his spot past it.
+    if (plan_.task == Task::Bait && StillValid(r, plan_)) {
+        Plan p = plan_;
+        TrapNet* t = p.object ? p.object->GetComponent<TrapNet>() : nullptr;
+        if (t && t->isStartTrap) {
+            p.goal = t->object().position() + p.onward * kLureBeyond;
+            p.goal.y = r.me.y;
+        }
+        if (Route(r, p, 0.6f)) return p;
+    }
 
     std::optional<Plan> best;
     auto consider = [&](std::optional<Plan> p) {
@@ -278,9 +293,8 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
         if (!best) consider(Gather(r));
     } else if (r.me.y > kSameGround) {
         // Up on a plateau: its trees while wood is wanted, then down towards the ship.
-        if (r.collected < r.need && !r.trees.empty()) consider(Gather(r));
-        if (!best) consider(Gather(r));
-        if (!best || r.collected >= r.need) consider(DropOff(r));
+        if (r.collected < r.need) consider(Gather(r));
+        if (!best) consider(DropOff(r));
     } else {
         bool stackFills = r.carried > 0 && (r.carried >= r.shipLeft || r.collected >= r.need);
         std::optional<Plan> gather = r.collected < r.need ? Gather(r) : std::nullopt;
@@ -296,8 +310,14 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
         if (!best) consider(gather);
         consider(ArmTrap(r));
     }
-    if (best) return *best;
-    // Nothing to do safely now: wait where no cone reaches.
+    if (best) {
+        busyAt_ = r.now;
+        return *best;
+    }
+    // Nothing to do safely now: a patrol keeps him waiting. Long enough, and he leads it into a net;
+    // else he waits where no cone reaches.
+    if (r.now - busyAt_ > kBaitAfter)
+        if (auto bait = Bait(r)) return *bait;
     if (auto hide = Hide(r, kWaitSafe)) return *hide;
     Plan stand;
     stand.goal = r.me;
@@ -309,23 +329,46 @@ bool AutoPlay::Route(const Reading& r, Plan& p, float reachTolerance) {
     if (!way) {
         // Off the map (a plateau's edge, a trigger in the water): walk straight if it is near.
         if (FlatLength(p.goal - r.me) > 3.0f) return false;
-        p.way = AutoMap::Way{{r.me, p.goal}, FlatLength(p.goal - r.me), false};
-        return true;
+        way = AutoMap::Way{{r.me, p.goal}, FlatLength(p.goal - r.me), false};
+    } else if (way->partial && FlatLength(way->corners.back() - p.goal) > reachTolerance) {
+        return false;
     }
-    if (way->partial && FlatLength(way->corners.back() - p.goal) > reachTolerance) return false;
     p.way = std::move(*way);
+    // The turn: his body swings round in 0.3 s for a half turn, and meanwhile he moves on ahead.
+    p.lag = 0;
+    p.drift = Vec3(0);
+    Vec3 ahead = r.player->object().forward();
+    ahead.y = 0;
+    if (p.way.corners.size() >= 2 && FlatLength(ahead) > 1e-3f) {
+        Vec3 leg = p.way.corners[1] - p.way.corners[0];
+        leg.y = 0;
+        if (FlatLength(leg) > 1e-3f) {
+            ahead /= FlatLength(ahead);
+            p.lag = 0.3f * math::Angle(ahead, leg) / 180.0f;
+            p.drift = ahead * (kSpeed * 0.6f * p.lag);
+        }
+    }
     return true;
 }
 
-float AutoPlay::Eta(const Plan& p) const { return p.way.length / kSpeed; }
+float AutoPlay::Eta(const Plan& p) const { return p.lag + p.way.length / kSpeed; }
+
+AutoWatch::Walk AutoPlay::WalkOf(const Plan& p) const {
+    const AutoMap::Way* way = &p.way;
+    const Vec3 start = way->corners.empty() ? p.goal : way->corners.front();
+    const Vec3 end = way->corners.empty() ? p.goal : way->corners.back();
+    const float lag = p.lag, walk = Eta(p);
+    const Vec3 drift = p.drift;
+    return [=](float t) {
+        if (way->corners.empty()) return end;
+        if (t < lag) return start + drift * (t / std::max(lag, 1e-4f));
+        Vec3 at = t >= walk ? end : way->At((t - lag) * kSpeed);
+        return at + drift * std::max(0.0f, 1.0f - (t - lag) / 0.5f);
+    };
+}
 
 float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
-    float walk = Eta(p);
-    const AutoMap::Way& way = p.way;
-    Vec3 end = way.corners.empty() ? p.goal : way.corners.back();
-    return watch_.FirstDanger(
-        [&](float t) { return way.corners.empty() ? end : (t >= walk ? end : way.At(t * kSpeed)); },
-        walk + p.work + extraStand);
+    return watch_.FirstDanger(WalkOf(p), Eta(p) + p.work + extraStand);
 }
 
 std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
@@ -501,6 +544,55 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
     return best;
 }
 
+std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
+    std::optional<Plan> best;
+    float soonest = std::numeric_limits<float>::infinity();
+    for (TrapNet* t : r.traps) {
+        if (!TrapReady(*t)) continue;
+        Vec3 at = t->object().position();
+        if (std::abs(at.y - r.me.y) > kSameGround) continue;
+        for (const AutoWatch::Beast& b : watch_.beasts()) {
+            if (b.mode != AutoWatch::Mode::Patrol || b.future.empty()) continue;
+            // The first foretold moment at which it looks at the net from a little way off: the spot
+            // past the net on its line of sight is where it will see him.
+            for (size_t k = 5; k < b.future.size(); k += 3) {
+                const AutoWatch::Pose& pose = b.future[k];
+                float t_k = static_cast<float>(k) * AutoWatch::kStep;
+                if (t_k >= soonest) break;
+                Vec3 eye = AutoWatch::EyeOf(b, pose);
+                Vec3 line = at - eye;
+                line.y = 0;
+                float len = FlatLength(line);
+                if (len < 1.5f || len + kLureBeyond > b.viewRadius - 0.3f) continue;
+                if (math::Angle(AutoWatch::DirOfYaw(pose.yaw), line) > b.halfAngle - 8.0f) continue;
+                Vec3 spot = at + line / len * kLureBeyond;
+                spot.y = r.me.y;
+                auto on = map_.Nearest(spot, 0.6f);
+                if (!on || FlatLength(*on - spot) > 0.5f) continue;
+                Plan p;
+                p.task = Task::Bait;
+                p.object = &t->object();
+                // An unarmed net is armed on the way.
+                p.goal = t->isStartTrap ? *on : at;
+                p.within = 0.3f;
+                if (!Route(r, p, 0.6f)) continue;
+                float there = Eta(p) + (t->isStartTrap ? 0.0f : kLureBeyond / kSpeed);
+                if (there + 0.5f > t_k) continue;
+                // Unseen on the way there.
+                p.work = 0;
+                if (Danger(r, p) <= Eta(p)) continue;
+                p.work = t_k - Eta(p);
+                p.onward = line / len;
+                p.until = r.now + t_k + 2.0;
+                soonest = t_k;
+                best = std::move(p);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
@@ -514,8 +606,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         if (!Route(r, p, 0.5f)) return;
         float danger = Danger(r, p);
         bool safe = danger > Eta(p) + forSeconds;
-        // Safe spots near at hand first; failing that, the one found last by the cones.
-        float key = safe ? 1000.0f - Eta(p) : std::min(danger, Eta(p) + forSeconds) - Eta(p) * 0.2f;
+        // Safe spots near at hand first; failing that, the one where he is seen least.
+        float key = safe ? 1000.0f - Eta(p)
+                         : -watch_.Exposure(WalkOf(p), Eta(p) + forSeconds) + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
             best = std::move(p);
@@ -591,6 +684,10 @@ bool AutoPlay::StillValid(const Reading& r, const Plan& p) const {
             TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
             return t && !t->isStartTrap && TrapReady(*t);
         }
+        case Task::Bait: {
+            TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
+            return t && TrapReady(*t) && r.now < p.until;
+        }
         case Task::Lure:
         case Task::Flee: return !watch_.Hunters().empty();
         case Task::Hide: return !Arrived(r, p);
@@ -651,5 +748,8 @@ void AutoPlay::Steer(const Reading& r, float dt) {
         float a = 75.0f * math::kDeg2Rad * sidestepSign_;
         dir = Vec2(dir.x * std::cos(a) - dir.y * std::sin(a), dir.x * std::sin(a) + dir.y * std::cos(a));
     }
-    Push(dir);
+    // Slower near the goal: at a run he turns in half a metre and would circle round a spot.
+    float left = FlatLength(plan_.goal - from);
+    if (plan_.task == Task::Chop && plan_.object) left = FlatLength(plan_.object->position() - from) - kChopDistance;
+    Push(dir, std::max(0.3f, std::min(1.0f, left / 1.2f)));
 }

@@ -37,7 +37,7 @@ public:
     static constexpr float kPushPixels = 196;
 
     // What the lumberjack is about.
-    enum class Task { Stand, Chop, Pick, Ladder, Ship, Arm, Lure, Hide, Flee, Drop };
+    enum class Task { Stand, Chop, Pick, Ladder, Ship, Arm, Bait, Lure, Hide, Flee, Drop };
     struct Plan {
         Task task = Task::Stand;
         platform::Vec3 goal{0};     // where he walks
@@ -45,8 +45,13 @@ public:
         platform::Ref<platform::SceneObject> object;  // the tree, piece or trap
         AutoMap::Way way;           // the way to the goal (empty: straight)
         float work = 0;             // seconds he then stands there
-        platform::Vec3 onward{0};   // Drop: the direction he keeps walking in past the edge
+        platform::Vec3 onward{0};   // Drop: the direction he keeps walking in past the edge; Bait: from the net to his spot
+        double until = 0;           // Bait: game time he waits till
         float score = 0;
+        // He turns towards the way's first leg while still moving the way he faces: this long, and
+        // this far off the way when the turn is done (the off-set fades over the next half second).
+        float lag = 0;
+        platform::Vec3 drift{0};
     };
     // The plan being followed (for tests and the log).
     const Plan& plan() const { return plan_; }
@@ -61,6 +66,8 @@ private:
     std::optional<Plan> Deliver(const Reading& r, bool ladder);
     std::optional<Plan> ArmTrap(const Reading& r);
     std::optional<Plan> Escape(const Reading& r);
+    // Shows himself to a patrolling beast beyond a net, so that it runs into the net after him.
+    std::optional<Plan> Bait(const Reading& r);
     std::optional<Plan> Hide(const Reading& r, float forSeconds);
     std::optional<Plan> DropOff(const Reading& r);
     // Fills in the way; false when the goal cannot be reached on his ground.
@@ -68,11 +75,14 @@ private:
     // Seconds until the plan meets danger, walking its way and then standing for its work.
     float Danger(const Reading& r, const Plan& p, float extraStand = 0) const;
     float Eta(const Plan& p) const;
+    // Where he would be t seconds into the plan.
+    AutoWatch::Walk WalkOf(const Plan& p) const;
     bool Arrived(const Reading& r, const Plan& p) const;
     bool StillValid(const Reading& r, const Plan& p) const;
 
     void Steer(const Reading& r, float dt);
-    void Push(platform::Vec2 dir);
+    // Pushes the stick towards `dir` (world x, z) at `strength` (0 to 1 of a full push).
+    void Push(platform::Vec2 dir, float strength = 1);
     void Tap(platform::Vec2 p);
     void Release();
 
@@ -80,6 +90,8 @@ private:
     AutoMap map_;
     Plan plan_;
     double decidedAt_ = -1;
+    // The last time there was something to do but wait.
+    double busyAt_ = 0;
     std::string lastLogged_;
 
     enum class Finger { Up, Down };

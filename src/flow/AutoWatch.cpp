@@ -14,10 +14,6 @@ using namespace platform;
 namespace {
 
 float YawOf(Vec3 d) { return std::atan2(d.x, d.z) * math::kRad2Deg; }
-Vec3 DirOfYaw(float yaw) {
-    float r = yaw * math::kDeg2Rad;
-    return {std::sin(r), 0, std::cos(r)};
-}
 // A local offset turned by a yaw.
 Vec3 Turn(Vec3 v, float yaw) {
     float r = yaw * math::kDeg2Rad, c = std::cos(r), s = std::sin(r);
@@ -30,6 +26,13 @@ constexpr float kWaypointReach = 0.2f;
 constexpr float kShoulder = 0.35f;
 
 }  // namespace
+
+Vec3 AutoWatch::DirOfYaw(float yaw) {
+    float r = yaw * math::kDeg2Rad;
+    return {std::sin(r), 0, std::cos(r)};
+}
+
+Vec3 AutoWatch::EyeOf(const Beast& b, const Pose& pose) { return pose.position + Turn(b.eyeOffset, pose.yaw); }
 
 void AutoWatch::Update(double now) {
     double dt = now - now_;
@@ -132,10 +135,10 @@ AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
 }
 
 bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 point, float margin) const {
-    if (!pose.eyes) return false;
-    // Nobody careful brushes past a beast, whichever way it looks.
+    // Nobody careful brushes past a beast, whichever way it looks or whatever holds it.
     if (math::DistanceXZ(pose.position, point) < kPersonalSpace) return true;
-    Vec3 eye = pose.position + Turn(b.eyeOffset, pose.yaw);
+    if (!pose.eyes) return false;
+    Vec3 eye = EyeOf(b, pose);
     Vec3 flat(point.x - eye.x, 0, point.z - eye.z);
     float d = glm::length(flat);
     // The lumberjack's body is 0.3 m round: the cone meets it that much earlier.
@@ -172,6 +175,24 @@ std::vector<const AutoWatch::Beast*> AutoWatch::Hunters() const {
 }
 
 float AutoWatch::FirstDanger(const Walk& walk, float until) const {
+    float first = kNever;
+    Scan(walk, until, [&](float t) {
+        first = t;
+        return false;
+    });
+    return first;
+}
+
+float AutoWatch::Exposure(const Walk& walk, float until) const {
+    float seen = 0;
+    Scan(walk, until, [&](float) {
+        seen += kStep;
+        return true;
+    });
+    return seen;
+}
+
+void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const {
     until = std::min(until, kHorizon);
     // Hunters follow him at their speed, after what is left of the alert.
     struct Chaser {
@@ -187,11 +208,11 @@ float AutoWatch::FirstDanger(const Walk& walk, float until) const {
     }
     for (float t = 0; t <= until + 1e-4f; t += kStep) {
         Vec3 me = walk(t);
+        bool hit = false;
         for (Chaser& c : chasers) {
             if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
-            if (math::DistanceXZ(c.at, me) < kHunterReach) return t;
+            hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
         }
-        if (Seen(me, t)) return t;
+        if ((hit || Seen(me, t)) && !danger(t)) return;
     }
-    return kNever;
 }

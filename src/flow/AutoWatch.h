@@ -54,8 +54,13 @@ public:
     // cone (as drawn, with a margin that grows with how far ahead it is foretold), or within reach
     // of a beast that hunts him (alerted or chasing, followed at its speed). kNever when none.
     float FirstDanger(const Walk& walk, float until) const;
+    // Seconds of [0, until] in which the walk is in danger.
+    float Exposure(const Walk& walk, float until) const;
     // Whether a patrolling beast would see the point t seconds from now.
     bool Seen(platform::Vec3 point, float t) const;
+    // Where the beast's eyes are in a pose, and the direction of a yaw.
+    static platform::Vec3 EyeOf(const Beast& b, const Pose& pose);
+    static platform::Vec3 DirOfYaw(float yaw);
     // Beasts alerted by or chasing the lumberjack.
     std::vector<const Beast*> Hunters() const;
 
@@ -72,6 +77,9 @@ private:
     static Pose PoseAt(const Beast& b, float t);
     bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 point, float margin) const;
     void Foretell(Beast& b) const;
+    // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
+    // order, until it returns false.
+    void Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const;
 
     struct Held {
         platform::Ref<BeastBase> beast;

@@ -9,8 +9,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
@@ -158,15 +156,21 @@ void PlayerControl::SetTrigger(const char* trigger) {
     m_animator->SetTrigger(trigger);
 }
 
+bool PlayerControl::Swinging() const {
+    return m_animator && (m_animator->IsInState("Atk") || m_animator->IsInState("AtkWalk") || m_animator->IsInState("AtkRun"));
+}
+
 void PlayerControl::KeepClipWithStatus() {
     if (!m_animator) return;
     // A swing (a blow or a hand-over) leads back to idle whatever he does meanwhile, and his status
     // has not changed, so nothing would ask for his walk or run again: he would glide in the
-    // standing pose. Once the swing is over, the clip of his status is asked for once more.
+    // standing pose. Once the swing is over, the clip of his status is asked for once more; while
+    // he walks or runs it is asked for already during the swing, so that a next blow right after
+    // it takes the legs of his pace (the controller lets a pace go before a swing).
     const char* want = status == PlayerStatus::Walk ? "Walk" : status == PlayerStatus::Run ? "Run" : "Idle";
-    if (m_animator->IsInState(want) || m_animator->IsInState("Atk") || m_animator->IsTriggerSet(want) ||
-        m_animator->IsTriggerSet("Atk"))
-        return;
+    if (m_animator->IsInState(want) || m_animator->IsTriggerSet(want)) return;
+    const bool moving = status == PlayerStatus::Walk || status == PlayerStatus::Run;
+    if (!moving && (Swinging() || m_animator->IsTriggerSet("Atk"))) return;
     SetTrigger(want);
 }
 
@@ -210,6 +214,15 @@ void PlayerControl::FrameStep() {
             pickCount = 0;
         }
     }
+    if (handOverCount_ > 0) {
+        // Not held by a climb: the ladder's last piece starts one, and its count belongs to the hand-in.
+        handOverTimer_ += Time::delta();
+        if (handOverTimer_ > kHandOverCountSeconds) {
+            ShowWoodCount(-handOverCount_);
+            handOverCount_ = 0;
+            handOverTimer_ = 0;
+        }
+    }
     if (isShowNeedWoodCanvas) {
         showTimer += Time::delta();
         if (showTimer > showDuration) {
@@ -226,7 +239,23 @@ void PlayerControl::OnTriggerEnter(Collider& other) { OnTriggerStay(other); }
 
 void PlayerControl::OnTriggerStay(Collider& other) {
     if (isOver || isStopOperate || !other.object().CompareTag("Wood")) return;
-    if (Wood* w = other.object().GetComponent<Wood>()) w->PickedUp(woodFlyPos.get());
+    Wood* w = other.object().GetComponent<Wood>();
+    if (!w) return;
+    // Once the wood he has and the wood flying to him make the level's need, a piece he touches
+    // stays where it lies (taken, it would fly to him and vanish); the display shows he is full.
+    if (woodCount + PiecesFlyingToHim() >= needWood) {
+        if (w->m_bIsActive && !w->m_bIsPickedUp) ShowNeedWoodCanvas();
+        return;
+    }
+    const bool flying = w->m_bIsPickedUp;
+    w->PickedUp(woodFlyPos.get());
+    if (!flying && w->m_bIsPickedUp) flyingToHim_.emplace_back(w);
+}
+
+int PlayerControl::PiecesFlyingToHim() {
+    // A piece has arrived (or gone) once it is no longer picked up.
+    std::erase_if(flyingToHim_, [](const Ref<Wood>& r) { return !r || !r->m_bIsPickedUp; });
+    return static_cast<int>(flyingToHim_.size());
 }
 
 void PlayerControl::InitValue(int needwood) { needWood = needwood; }
@@ -268,7 +297,9 @@ bool PlayerControl::ReduceWood(SceneObject* target) {
     else
         piece->SetActive(false);
     if (animationEvent && animationEvent->IsCanAtk && !isStopOperate && m_animator) m_animator->SetTrigger("Atk");
-    ShowWoodCount(-1);
+    // The ship takes a piece every 0.06 s: a "-1" for each would stand in an unreadable column.
+    // The pieces of one stretch of the hand-in show as one count (the frame step).
+    handOverCount_ += 1;
     return true;
 }
 
@@ -402,21 +433,8 @@ Vec3 PlayerControl::BodyCentre() const {
     // The middle of the box around the drawn parts of his model, wherever the clip has put them.
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     bool any = false;
-    if (modle) {
-        for (MeshRenderer* r : modle->GetComponentsInChildren<MeshRenderer>()) {
-            MeshFilter* f = r->filter();
-            std::shared_ptr<Mesh> mesh = f ? f->mesh() : nullptr;
-            if (!mesh) continue;
-            Vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
-            for (int i = 0; i < 8; ++i) {
-                Vec3 corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
-                Vec3 w = r->object().TransformPoint(corner);
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-                any = true;
-            }
-        }
-    }
+    if (modle)
+        for (MeshRenderer* r : modle->GetComponentsInChildren<MeshRenderer>()) any = r->AddWorldBounds(lo, hi) || any;
     return any ? (lo + hi) * 0.5f : object().position();
 }
 

@@ -21,6 +21,7 @@
 
 class PlayerAnimationEvent;
 class Tree;
+class Wood;
 
 class PlayerControl : public platform::Behaviour {
 public:
@@ -107,8 +108,14 @@ public:
     void Run();
     void Climb();
 
+    // True while a swing of his axe plays (standing, walking or running).
+    bool Swinging() const;
+
     // The lumberjack's part of the game report: position, woodCount, needWood, carried, isDie, isOver.
     platform::JsonValue ReportPart() const;
+
+    // Pieces handed over within this many seconds of the first show as one floating count.
+    static constexpr float kHandOverCountSeconds = 0.3f;
 
     // The main camera backs away this far (metres) over this long while beasts hold him.
     static constexpr float kLockZoomDistance = 3.5f;
@@ -119,6 +126,11 @@ private:
     void Turn(platform::Vec2 d);
     void RenewRotate();
     void ShowNeedWoodCanvas();
+    // Picked-up pieces still on their way to him.
+    int PiecesFlyingToHim();
+    int handOverCount_ = 0;     // pieces handed over and not yet shown as a count
+    float handOverTimer_ = 0;   // seconds since the first of them
+    std::vector<platform::Ref<Wood>> flyingToHim_;
     void HideNeedWoodCanvas();
     void ShowWoodCount(int count);
     void ShowReuslt();

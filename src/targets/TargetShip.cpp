@@ -85,9 +85,14 @@ void TargetShip::AddWood() {
             if (currentWood >= upgradeEdge) {
                 UpgradeShip();
                 if (upgradeFx.size() >= 2) {
-                    Ref<SceneObject> fx = upgradeFx[static_cast<size_t>(currnetUpgrade % 2)];
+                    const size_t which = static_cast<size_t>(currnetUpgrade % 2);
+                    Ref<SceneObject> fx = upgradeFx[which];
+                    // Stages close together show an effect again while its last showing is up: that
+                    // showing's hiding must not cut the new one short.
+                    if (hideUpgradeFx_.size() < upgradeFx.size()) hideUpgradeFx_.resize(upgradeFx.size());
+                    StopRoutine(hideUpgradeFx_[which]);
                     Show(fx, true);
-                    if (fx) StartRoutine(HideCurrentUpgradeFx(fx, 0.8f));
+                    if (fx) hideUpgradeFx_[which] = StartRoutine(HideCurrentUpgradeFx(fx, 0.8f));
                 }
             }
             if (!isSoundPlaying) {

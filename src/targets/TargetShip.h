@@ -52,4 +52,5 @@ private:
     void GameSuccess();
     void HideCanvas();
     platform::Routine HideCurrentUpgradeFx(platform::Ref<platform::SceneObject> fx, float delay);
+    std::vector<platform::RoutineHandle> hideUpgradeFx_;  // the pending hiding of each effect
 };

@@ -1,15 +1,18 @@
 #include "trees/Tree.h"
 
 #include <cmath>
+#include <limits>
 
 #include "flow/AttemptLog.h"
 #include "flow/G.h"
+#include "flow/GameManager.h"
 #include "flow/ObjectPoolManager.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 #include "trees/TreeSpawner.h"
 #include "trees/Wood.h"
@@ -39,8 +42,10 @@ void Tree::OnFirstFrame() {
     woodPoolName = "WoodPool_" + EnumName(type) + "Wood";
     HideLeafFx();
     RecordMessege();
-    GrowAniamtion();
+    lumberjack_ = FindWithTag("Player");
 }
+
+void Tree::OnEnable() { GrowAniamtion(); }
 
 void Tree::FrameStep() {
     if (isTimer) isCanCuted = true;
@@ -53,6 +58,7 @@ Collider* Tree::OwnCollider() const { return object().GetComponent<Collider>(); 
 
 void Tree::GrowAniamtion() {
     RigibodyActive(true);
+    tween::Kill(&object());  // a grow-in or shrink of an earlier appearance
     object().SetLocalScale(Vec3(0));
     Ref<Tree> self(this);
     tween::Scale(&object(), Vec3(1), 0.5f).OnComplete([self] {
@@ -166,6 +172,7 @@ void Tree::DestroyTree() {
 
 void Tree::RenewMessege() {
     object().SetActive(false);
+    reachInside_ = false;
     object().SetLocalScale(Vec3(1));
     if (Collider* c = OwnCollider()) c->SetEnabled(true);
     if (leafMR) leafMR->sharedMaterial = leafstart;
@@ -189,10 +196,35 @@ void Tree::RenewMessege() {
 
 void Tree::OnTriggerEnter(Collider& other) {
     if (other.object().name() != "AtkArea") return;
-    if (leafMR && translucent) leafMR->sharedMaterial = translucent;
+    reachInside_ = true;
+    ShowCrown();
 }
 
 void Tree::OnTriggerExit(Collider& other) {
     if (other.object().name() != "AtkArea") return;
-    if (leafMR) leafMR->sharedMaterial = leafstart;
+    reachInside_ = false;
+    ShowCrown();
+}
+
+// A switched-off collider says no goodbye: a reach inside when the tree went is gone with it.
+void Tree::OnDisable() { reachInside_ = false; }
+
+void Tree::LateStep() { ShowCrown(); }
+
+void Tree::ShowCrown() {
+    if (!leafMR) return;
+    std::shared_ptr<Material> want = (reachInside_ || HidesLumberjack()) && translucent ? translucent : leafstart;
+    if (leafMR->sharedMaterial != want) leafMR->sharedMaterial = want;
+}
+
+bool Tree::HidesLumberjack() const {
+    SceneObject* cam = MainCameraObject();
+    if (!lumberjack_ || !cam || !leafMR) return false;
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    if (!leafMR->AddWorldBounds(lo, hi)) return false;
+    // His chest and his head, seen from the camera.
+    const Vec3 feet = lumberjack_->position();
+    for (float height : {1.0f, 1.6f})
+        if (math::SegmentHitsBox(cam->position(), feet + Vec3(0, height, 0), lo, hi)) return true;
+    return false;
 }

@@ -46,7 +46,14 @@ public:
     static void Declare(platform::Fields<Tree>& f);
 
     void OnFirstFrame() override;
+    // Every appearance grows in from nothing: the first one, and each time the pool hands the tree
+    // out again. It starts here, as the tree enters the world, so no frame draws it at full size first.
+    void OnEnable() override;
     void FrameStep() override;
+    // The crown is see-through while the axe reach is inside the tree, and while it stands between
+    // the camera and the lumberjack (it would hide him whole); the camera has moved by now.
+    void LateStep() override;
+    void OnDisable() override;
     void OnTriggerEnter(platform::Collider& other) override;
     void OnTriggerExit(platform::Collider& other) override;
 
@@ -71,5 +78,11 @@ private:
     platform::Routine WoodAnimation(platform::Ref<platform::SceneObject> curWood);
     platform::Routine HideCurrentLeafFx(platform::Ref<platform::SceneObject> effect, float delay);
 
+    // True when the crown stands between the main camera and the lumberjack's body.
+    bool HidesLumberjack() const;
+    void ShowCrown();
+
     bool destroying_ = false;
+    bool reachInside_ = false;              // the lumberjack's axe reach is inside the tree
+    platform::Ref<platform::SceneObject> lumberjack_;
 };

@@ -8,6 +8,7 @@
 #include "flow/LevelControl.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/World.h"
 #include "player/PlayerControl.h"
 #include "ui/ToastManager.h"
 
@@ -50,7 +51,12 @@ void HintControl::FrameStep() {
         MarkSeen(Chop);
         MarkSeen(Wood);
     }
-    std::vector<TrapNet*> nets = level->object().GetComponentsInChildren<TrapNet>();
+    // The level's nets, from the world's list of them (not a walk of the whole level every frame).
+    World::Current().FindAllComponents<TrapNet>(nets_);
+    const SceneObject* root = &level->object();
+    nets_.erase(std::remove_if(nets_.begin(), nets_.end(), [root](TrapNet* n) { return !n->object().IsChildOf(root); }),
+                nets_.end());
+    const std::vector<TrapNet*>& nets = nets_;
     for (TrapNet* n : nets)
         if (n->isStartTrap) MarkSeen(Net);
 

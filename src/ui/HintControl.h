@@ -17,6 +17,8 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 
+class TrapNet;
+
 class HintControl : public platform::Behaviour {
 public:
     enum Hint { Chop = 0, Wood = 1, Net = 2 };
@@ -38,4 +40,5 @@ public:
 private:
     void Queue(Hint h);
     std::vector<Hint> queue_;
+    std::vector<TrapNet*> nets_;  // kept from frame to frame
 };

@@ -14,12 +14,15 @@
 #include "beasts/TrapNet.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Engine.h"
+#include "platform/nav/NavScanner.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/World.h"
+#include "platform/scene/data/SceneFile.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Canvas.h"
 
@@ -191,6 +194,28 @@ TEST(TrapTemplate, HoldsTheButtonTheNetsAndTheirAnimations) {
     const auto held = Pose(trap->captureNetwork.get());
     engine.RunFrames(15, 0.02f);
     EXPECT_GT(Change(held, Pose(trap->captureNetwork.get())), 0.03f);
+}
+
+}  // namespace
+
+namespace {
+
+// A beast walking up to the shore (after the lumberjack standing at the water's edge) keeps its
+// whole body over the ground: the play scene's navigation keeps a beast's centre at least as far
+// from the edges of the ground as the front of its body reaches.
+TEST(BeastTemplate, ThePlayScenesNavigationKeepsABeastsBodyOnLand) {
+    Engine engine;
+    InstallSceneFiles(engine.world());
+    ASSERT_TRUE(engine.world().LoadSceneNow("PlayScene")) << Resources::LastError();
+    NavScanner* scanner = World::Current().FindComponent<NavScanner>();
+    ASSERT_TRUE(scanner);
+    SceneObject* beast = Load("Beasts/beast02");
+    ASSERT_TRUE(beast);
+    auto* body = beast->FindChild("BeastBody")->GetComponent<BoxCollider>();
+    ASSERT_TRUE(body);
+    const float front = body->object().localPosition().z + body->center().z + body->size().z / 2;
+    EXPECT_GE(scanner->agentRadius + scanner->edgeMargin + 1e-4f, front);
+    EXPECT_LE(scanner->agentRadius, 0.5f) << "between rocks and trees a beast keeps only its radius";
 }
 
 }  // namespace

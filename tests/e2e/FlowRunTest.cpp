@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include "Run.h"
+#include "flow/DataManager.h"
+#include "flow/GameData.h"
 
 namespace {
 
@@ -112,6 +116,47 @@ TEST(FlowRun, AutoplayWinsTheFirstLevelAndMovesOn) {
     EXPECT_GE(report["level"].get<int>(), 2);
     EXPECT_GE(report["money"].get<int>(), 50);
     EXPECT_NE(prefs["data_center"].get<std::string>().find("\"Money\""), std::string::npos);
+}
+
+// The autoplay gets over every layout with a ladder up a hill. The climb puts the lumberjack down
+// beside a hill tree, facing wherever the climb left him, and a beast that found him on the way
+// waits at the foot of the cliff: neither may keep him from the trees up there for good. The runs
+// go side by side.
+TEST(FlowRun, AutoplayGetsOverEveryLayoutWithALadder) {
+    auto data = DataManager::GetInstance().ReadObject<GameData>("game_data");
+    ASSERT_TRUE(data);
+    data->Init();
+    const int layouts = static_cast<int>(data->levelDict.size());
+    struct Run {
+        int layout = 0, seed = 0;
+        std::filesystem::path dir;
+        std::unique_ptr<e2e::Child> game;
+    };
+    auto start = [](int layout, int seed, std::vector<std::string> more) {
+        Run r{layout, seed, e2e::FreshDir("ladder" + std::to_string(layout) + "-" + std::to_string(seed)), nullptr};
+        std::vector<std::string> args{"--headless", "--level", std::to_string(layout), "--data-dir", r.dir.string(),
+                                      "--report", (r.dir / "r.json").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        r.game = std::make_unique<e2e::Child>(args);
+        return r;
+    };
+
+    std::vector<Run> probes;
+    for (int n = 1; n <= layouts; ++n) probes.push_back(start(n, 0, {"--seconds", "0.1"}));
+    std::vector<Run> plays;
+    for (Run& p : probes) {
+        ASSERT_EQ(p.game->Wait(), 0) << p.game->output();
+        if (ReadJson(p.dir / "r.json")["ladder"].is_null()) continue;
+        for (int seed : {12, 14})
+            plays.push_back(start(p.layout, seed, {"--autoplay", "--seconds", "90", "--seed", std::to_string(seed)}));
+    }
+    ASSERT_FALSE(plays.empty());
+    for (Run& p : plays) {
+        ASSERT_EQ(p.game->Wait(), 0) << p.game->output();
+        auto report = ReadJson(p.dir / "r.json");
+        EXPECT_GT(report["level"].get<int>(), p.layout)
+            << "layout " << p.layout << ", seed " << p.seed << ": " << report.dump();
+    }
 }
 
 }  // namespace

@@ -18,13 +18,14 @@ TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
     const auto& bar = report["hud"]["progress"];
     ASSERT_TRUE(bar.is_object()) << report.dump();
     // The bar eases to each new count in 0.3 s (a count that comes sooner starts a new ease from where
-    // the bar is), and its count changes when it gets there.
+    // the bar is), and its count changes when it gets there. The ship takes a piece every 0.06 s, so
+    // the bar may be up to five pieces behind.
     const double fill = bar["fill"].get<double>();
-    EXPECT_GT(fill, (have - 3.0) / need);
+    EXPECT_GT(fill, (have - 5.0) / need);
     EXPECT_LE(fill, static_cast<double>(have) / need + 1e-6);
     const std::string text = bar["text"].get<std::string>();
     bool matches = false;
-    for (int k = have - 2; k <= have; ++k) matches = matches || text == std::to_string(k) + "/" + std::to_string(need);
+    for (int k = have - 5; k <= have; ++k) matches = matches || text == std::to_string(k) + "/" + std::to_string(need);
     EXPECT_TRUE(matches) << text << " with " << have << " of " << need;
 }
 

@@ -11,28 +11,33 @@ using e2e::ReadFile;
 using e2e::ReadJson;
 using e2e::RunGame;
 
-// The autopilot plays level 6 (a beast, a net) for 25 s while the finger is recorded; the recording
-// played headless, with no autopilot, ends in the same report.
+// The autopilot plays level 11 (a beast on a long patrol, a net) to its win, taps the result screen on and
+// starts level 12 while the finger is recorded; the recording played headless, with no autopilot,
+// ends in the same report, attempt log and all.
 TEST(RecordRun, AHeadlessSessionPlaysAgainToTheSameReport) {
     auto dir = e2e::FreshDir("record");
-    auto r = RunGame("--headless --autoplay --level 6 --seed 5 --seconds 25 --record " + (dir / "rec.txt").string() +
+    auto r = RunGame("--headless --autoplay --level 11 --seed 5 --seconds 50 --record " + (dir / "rec.txt").string() +
                      " --data-dir " + (dir / "live").string() + " --report " + (dir / "live.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::string rec = ReadFile(dir / "rec.txt");
     EXPECT_NE(rec.find("# Axe & Oar input recording: seed 5, 1080 x 1920 screen, 60 frames a second"),
               std::string::npos)
         << rec.substr(0, 300);
-    EXPECT_NE(rec.find(": level 6 (layout 6) starts"), std::string::npos);
-    EXPECT_NE(rec.find("# axeoar --headless --seed 5 --level 6 --size 1080x1920 --fps 60 --seconds 25.0"),
+    EXPECT_NE(rec.find(": level 11 (layout 11) starts"), std::string::npos);
+    EXPECT_NE(rec.find(": level 11 won"), std::string::npos);
+    EXPECT_NE(rec.find(": level 12 (layout 12) starts"), std::string::npos);
+    EXPECT_NE(rec.find("# axeoar --headless --seed 5 --level 11 --size 1080x1920 --fps 60 --seconds 50.0"),
               std::string::npos);
     EXPECT_NE(rec.find(" press "), std::string::npos);
     EXPECT_NE(rec.find(" move "), std::string::npos);
 
-    r = RunGame("--headless --level 6 --seed 5 --seconds 25 --input " + (dir / "rec.txt").string() + " --data-dir " +
+    r = RunGame("--headless --level 11 --seed 5 --seconds 50 --input " + (dir / "rec.txt").string() + " --data-dir " +
                 (dir / "replay").string() + " --report " + (dir / "replay.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto live = ReadJson(dir / "live.json"), replay = ReadJson(dir / "replay.json");
-    EXPECT_GT(live["player"]["woodCount"].get<int>(), 0) << live.dump(2);
+    ASSERT_GE(live["attempts"].size(), 2u) << live.dump(2);
+    EXPECT_EQ(live["attempts"][0]["result"], "won") << live.dump(2);
+    EXPECT_EQ(live["level"], 12) << live.dump(2);
     EXPECT_EQ(live, replay) << "live:\n" << live.dump(2) << "\nreplay:\n" << replay.dump(2);
 }
 

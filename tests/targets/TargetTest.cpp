@@ -36,6 +36,10 @@ class ShipTest : public LumberTest {
 protected:
     void SetUp() override {
         LumberTest::SetUp();
+        MakeShip(25);
+    }
+    // A ship of four stages needing `need` pieces, at (20, 0, 20), started.
+    void MakeShip(int need) {
         Target t = MakeTargetObject("Ship", {20, 0, 20}, 4);
         stages = t.stages;
         auto s = std::make_unique<TargetShip>();
@@ -50,8 +54,8 @@ protected:
         s->escapeEndPos = NewObject("EscapeEnd", t.root);
         s->escapeEndPos->SetPosition({20, 0, 30});
         ship = static_cast<TargetShip*>(t.root->Attach(std::move(s)));
-        ship->InitValue(25);
-        pc->InitValue(25);
+        ship->InitValue(need);
+        pc->InitValue(need);
         auto* results = NewObject("Result")->AddComponent<ResultUI>();
         gm->resultUI = results;
         engine.RunFrame(0.02f);
@@ -100,6 +104,30 @@ TEST_F(ShipTest, TakesWoodAtItsPaceAndGrowsStageByStage) {
     EXPECT_EQ(ship->woodText->text, "0");
     EXPECT_TRUE(ship->isOver);
     EXPECT_TRUE(pc->woodList.empty());
+}
+
+// With a stage every two pieces the stages come 0.12 s apart and effect 0 shows again while its
+// first showing is still up: every stage-up puff lasts its 0.8 s from its own showing.
+TEST_F(ShipTest, StageUpPuffsCloseTogetherEachLastTheirTime) {
+    Destroy(&ship->object());
+    engine.RunFrame(0.02f);
+    MakeShip(6);
+    ASSERT_EQ(ship->partValue, 2);
+    Carry(6);
+    StandInside();
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 100 && ship->currentWood < 6; ++i) engine.RunFrame(0.02f);
+        return ship->currentWood == 6;
+    }());
+    // The last stage showed effect 0 just now; it stays up 0.8 s, then goes.
+    SceneObject* puff = ship->upgradeFx[0].get();
+    ASSERT_TRUE(puff->activeSelf());
+    for (float t = 0; t < 0.76f; t += 0.02f) {
+        engine.RunFrame(0.02f);
+        ASSERT_TRUE(puff->activeSelf()) << "cut short " << t << " s after the last stage";
+    }
+    engine.RunSeconds(0.1f, 0.02f);
+    EXPECT_FALSE(puff->activeSelf());
 }
 
 TEST_F(ShipTest, PaceIsEveryThirdStepAndOnlyWhileInside) {

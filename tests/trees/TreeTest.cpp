@@ -137,9 +137,14 @@ TEST_F(TreeTest, TheLastBlowStartsOneDestructionAndTheTreeReturnsRenewedToItsPoo
         EXPECT_LT(glm::length(tree->trunkList[i]->localPosition() - placed[i]), 1e-3f) << i;
     }
 
-    // Handed out again elsewhere it stands at once, full size, with its crown on top.
+    // Handed out again elsewhere it grows in from nothing like a new tree (no frame shows it at full
+    // size first), then stands with its crown on top.
     SceneObject* again = pools->GetGameObject("TreePool_TreeHeight", {6, 0, 6}, Vec3(0), 0);
     EXPECT_EQ(again, &tree->object());
+    EXPECT_EQ(tree->object().localScale(), Vec3(0));
+    engine.RunSeconds(0.24f, 0.02f);
+    EXPECT_GT(tree->object().localScale().x, 0.3f);
+    EXPECT_LT(tree->object().localScale().x, 1.0f);
     engine.RunSeconds(1.0f, 0.02f);
     EXPECT_TRUE(tree->isCanCuted);
     EXPECT_EQ(tree->object().localScale(), Vec3(1));
@@ -147,6 +152,29 @@ TEST_F(TreeTest, TheLastBlowStartsOneDestructionAndTheTreeReturnsRenewedToItsPoo
     EXPECT_NEAR(tree->trunkList[2]->position().y, 0.25f, 0.02f);
     tree->BeCut(1);
     EXPECT_FALSE(tree->leafFx->child(2)->activeSelf() == false);
+}
+
+// A new tree that the pool makes in the middle of a frame (a patch growing back) enters the world
+// at scale 0: the frame's drawing never shows it at full size before its grow-in.
+TEST_F(TreeTest, ANewTreeFromThePoolEntersTheWorldAtNothing) {
+    struct Maker : Behaviour {
+        ObjectPoolManager* pools = nullptr;
+        SceneObject* made = nullptr;
+        Vec3 scaleWhenMade{-1};
+        void FrameStep() override {
+            if (made) return;
+            made = pools->GetGameObject("TreePool_TreeMid", {4, 0, 4}, Vec3(0), 0);
+            if (made) scaleWhenMade = made->localScale();
+        }
+    };
+    auto* maker = NewObject("Maker")->AddComponent<Maker>();
+    maker->pools = pools;
+    engine.RunFrame(0.02f);
+    ASSERT_TRUE(maker->made);
+    EXPECT_EQ(maker->scaleWhenMade, Vec3(0));
+    EXPECT_LT(maker->made->localScale().x, 0.2f) << "as it is drawn in its first frame";
+    engine.RunSeconds(0.6f, 0.02f);
+    EXPECT_EQ(maker->made->localScale(), Vec3(1));
 }
 
 TEST_F(TreeTest, SectionsAboveARemovedOneDropStraightDown) {
@@ -177,6 +205,21 @@ TEST_F(TreeTest, TheCrownTurnsSeeThroughOnlyForTheAxeReach) {
     pc->object().SetPosition({0, 0, -1.7f});  // only the pick-up trigger still overlaps
     engine.RunFrames(3, 0.02f);
     EXPECT_EQ(mr->sharedMaterial, normal);
+}
+
+// Standing behind a tree, seen from the camera, the lumberjack would be hidden whole by its crown:
+// the crown turns see-through while it is in the way, and back once he has walked out from behind.
+TEST_F(TreeTest, ACrownBetweenTheCameraAndTheLumberjackTurnsSeeThrough) {
+    pc->object().SetPosition({6.4f, 0, 1});
+    // On the line from the camera to his chest, at the crown's height: 0.9 m behind him as seen
+    // from above (out of his reach and his body).
+    Tree* tree = Grown({6.4f, 0, 0.1f});
+    MeshRenderer* mr = tree->leaf->GetComponent<MeshRenderer>();
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(mr->sharedMaterial, tree->translucent) << "the crown hides him";
+    pc->object().SetPosition({9.4f, 0, 1});
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(mr->sharedMaterial, tree->leafstart);
 }
 
 // ---------------------------------------------------------------- spawner
@@ -322,6 +365,28 @@ TEST_F(TreeTest, APieceArmsThreeTenthsAfterItsFirstContactAndFliesToTheLumberjac
     EXPECT_EQ(again, piece);
     engine.RunSeconds(0.4f, 0.02f);
     EXPECT_TRUE(w->m_bIsActive);
+}
+
+// The level needs two more pieces and three lie at his feet: two fly to him, the third stays on
+// the ground for later (taken, it would fly to him and vanish), however long he stands on it.
+TEST_F(TreeTest, WoodBeyondTheNeedStaysWhereItLies) {
+    pc->InitValue(2);
+    std::vector<Wood*> pieces;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* piece = pools->GetGameObject("WoodPool_TreeHeightWood", {0.3f * static_cast<float>(i), 0.2f, 0}, Vec3(0), 0);
+        pieces.push_back(piece->GetComponent<Wood>());
+        pieces.back()->SetEnabled(true);
+    }
+    engine.RunSeconds(0.4f, 0.02f);  // they touch the ground and arm
+    pc->object().SetPosition({0.3f, 0, -0.5f});
+    engine.RunSeconds(1.5f, 0.02f);
+    EXPECT_EQ(pc->woodCount, 2);
+    int lying = 0;
+    for (Wood* w : pieces)
+        if (w->object().activeSelf() && !w->m_bIsPickedUp) ++lying;
+    EXPECT_EQ(lying, 1) << "one piece stays on the ground";
+    EXPECT_EQ(pc->needWoodText->text, "2/2");
+    EXPECT_TRUE(pc->needWoodCanvas->activeSelf()) << "standing on wood he cannot take shows he is full";
 }
 
 TEST_F(TreeTest, APieceThatNeverTouchesAnythingNeverArms) {

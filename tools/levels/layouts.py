@@ -311,7 +311,7 @@ def layouts():
     l.patch("Wood", 6.4, 15.2, 2.2, 4, [("TreeHeight", -1.1, -0.5), ("TreeMid", 1.0, -0.7), ("TreeMid", -0.2, 0.9),
                                         ("TreeShort", 1.4, 1.2)])
     l.tree("TreeShort", 3.0, 4.6)
-    l.set_ship("west", 2.0, row=(10, 6))
+    l.set_ship("west", -0.5, row=(10, 6))
     l.set_beasts([loop(-1.4, 10.4, 14.2, 11.4, clockwise=False)], 1)
     l.trap_group("Way", [(2.4, 10.4), (6.4, 10.4), (10.4, 10.4)], 1)
     l.rock(12.6, 16.4, 1.1, 30)
@@ -324,12 +324,12 @@ def layouts():
     # 7. Luring: the beast circles the wood itself; nets lie outside its circle.
     l = Layout(7, 24, "Level 7: a beast circles the wood it guards; arm a net outside its round, let it see you beyond the net, and it runs into it.",
                (-3.6, 16.4, -5, 25), [(-1.6, 14.4, -3, 23)])
-    l.patch("Wood", 6.4, 16.0, 1.6, 3, [("TreeHeight", -0.8, -0.5), ("TreeMid", 0.9, -0.4), ("TreeMid", 0.0, 0.9)])
+    l.patch("Wood", 6.4, 14.6, 1.3, 3, [("TreeMid", -0.7, -0.4), ("TreeMid", 0.8, -0.3), ("TreeShort", 0.0, 0.8)])
     l.tree("TreeShort", 2.0, 4.4)
     l.tree("TreeShort", 10.8, 4.6)
-    l.set_ship("west", 2.0, row=(10, 6))
-    l.set_beasts([loop(3.4, 13.0, 9.4, 19.0, clockwise=True, start=0)], 1)
-    l.trap_group("Nets", [(3.4, 9.0), (9.4, 9.0), (12.6, 16.0)], 1)
+    l.set_ship("west", -0.5, row=(10, 6))
+    l.set_beasts([loop(4.0, 12.4, 8.8, 19.4, clockwise=True, start=0)], 1)
+    l.trap_group("Nets", [(4.0, 9.4), (8.8, 9.4), (12.0, 15.4)], 1)
     l.rock(0.2, 19.6, 1.1, 25)
     l.rock(13.2, 21.0)
     for t in ((5.4, 2.8), (8.0, 7.2), (1.4, 13.0), (11.4, 11.6)):
@@ -355,14 +355,14 @@ def layouts():
     # 9. Two beasts walk one loop half a round apart: each watches the other's back.
     l = Layout(9, 28, "Level 9: two beasts walk the same loop round the wood half a round apart, each covering the other's back.",
                (-3.6, 16.4, -5, 27), [(-1.6, 14.4, -3, 25)])
-    l.patch("Wood", 6.4, 15.5, 2.0, 4, [("TreeHeight", -1.0, -0.6), ("TreeMid", 1.0, -0.7), ("TreeMid", -0.3, 1.0),
+    l.patch("Wood", 6.4, 16.6, 2.0, 4, [("TreeHeight", -1.0, -0.6), ("TreeMid", 1.0, -0.7), ("TreeMid", -0.3, 1.0),
                                         ("TreeShort", 1.3, 1.2)])
     l.tree("TreeShort", 3.0, 4.4)
     l.tree("TreeMid", 10.0, 4.0)
-    l.set_ship("west", 2.0, row=(10, 6))
-    corners = loop(-1.2, 9.0, 14.0, 22.0, clockwise=True)
+    l.set_ship("west", -0.5, row=(10, 6))
+    corners = loop(-1.2, 10.6, 14.0, 23.0, clockwise=True)
     l.set_beasts([corners, corners[2:] + corners[:2]], 2)
-    l.trap_group("Sides", [(3.0, 9.0), (9.8, 9.0), (14.0, 15.5)], 1)
+    l.trap_group("Sides", [(3.0, 10.6), (9.8, 10.6), (14.0, 16.6)], 1)
     l.rock(1.2, 24.6, 1.0, 20)
     l.rock(12.6, 25.0)
     for t in ((5.2, 2.6), (8.2, 6.4), (-1.8, 4.4), (14.6, 6.0)):
@@ -411,17 +411,17 @@ def layouts():
                (-3.6, 16.4, -5, 40), [(-1.6, 14.4, -3, 29.5)])
     l.tree("TreeShort", 2.6, 4.6)
     l.tree("TreeMid", 10.4, 4.2)
-    l.patch("Middle", 6.4, 15.5, 2.0, 4, [("TreeHeight", -1.0, -0.6), ("TreeMid", 1.0, -0.7), ("TreeMid", -0.3, 1.0),
+    l.patch("Middle", 6.4, 16.4, 2.0, 4, [("TreeHeight", -1.0, -0.6), ("TreeMid", 1.0, -0.7), ("TreeMid", -0.3, 1.0),
                                           ("TreeShort", 1.3, 1.2)])
-    corners = loop(-1.2, 9.0, 14.0, 22.0, clockwise=False)
+    corners = loop(-1.2, 10.6, 14.0, 22.6, clockwise=False)
     l.set_beasts([corners, corners[2:] + corners[:2]], 2)
-    l.trap_group("Sides", [(3.0, 9.0), (9.8, 9.0), (-1.2, 15.5)], 1)
+    l.trap_group("Sides", [(3.0, 10.6), (9.8, 10.6), (-1.2, 16.4)], 1)
     l.cliff(-1.6, 14.4, 30.5, 38.0)
     l.set_ladder(6.4, 30.25, 8)
     for x, z in ((1.2, 33.4), (4.4, 34.6), (8.6, 33.4), (11.8, 34.6), (2.6, 36.6), (10.2, 36.8)):
         l.tree("TreeHeight", x, z, 2.5)
-    l.patch("North", 11.4, 26.0, 1.6, 3, [("TreeMid", -0.7, -0.5), ("TreeShort", 0.8, -0.4), ("TreeMid", 0.0, 0.9)])
-    l.set_ship("west", 2.0, row=(10, 4))
+    l.patch("North", 11.4, 26.4, 1.6, 3, [("TreeMid", -0.7, -0.5), ("TreeShort", 0.8, -0.4), ("TreeMid", 0.0, 0.9)])
+    l.set_ship("west", -0.5, row=(10, 4))
     l.rock(12.8, 2.0, 1.0, 30)
     l.rock(1.0, 27.0)
     for t in ((5.2, 2.6), (8.6, 6.6), (3.4, 25.6), (7.4, 28.0)):

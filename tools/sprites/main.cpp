@@ -1,6 +1,6 @@
 // Draws the game's pictures (coin, switch, gear, log, need-wood badge, the traps' net, the view
-// cone's fill, the joystick's ring and knob) as PNG files into data/Sprites, and with --icons the
-// app's icons for the browser's home screen (web/icons).
+// cone's fill, the joystick's ring and knob, the pointer to the ship) as PNG files into data/Sprites,
+// and with --icons the app's icons for the browser's home screen (web/icons).
 // Shapes are signed distance fields, so edges are smooth at any size they are drawn.
 //
 //   axe_sprites [--out DIR] [--icons DIR]
@@ -202,6 +202,29 @@ void StickKnob(const std::string& dir) {
     c.Save(dir + "/StickKnob.png");
 }
 
+// The pointer to the ship or the ladder at the screen's edge: a dark round badge (the wood icon goes
+// on it) and, as a picture of its own that turns about the badge's centre, the white tip on its rim
+// pointing up.
+void PointerBadge(const std::string& dir) {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 67, 50); }, Hex(0x000000, 0.25f));
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 50); }, Hex(0x2b1d14, 0.88f));
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 64, 64, 46)) - 2.5f; }, Hex(0xffd23f));
+    c.Save(dir + "/PointerBadge.png");
+}
+
+void PointerTip(const std::string& dir) {
+    Canvas c(128, 128);
+    // A rounded triangle, its tip at the top edge and its base on the badge's rim.
+    auto tip = [](float x, float y) {
+        float u = std::abs(x - 64), v = y;
+        return std::max(u * 0.85f + (4 - v) * 0.55f, v - 17) - 1.5f;
+    };
+    c.Fill([&](float x, float y) { return tip(x, y) - 2.5f; }, Hex(0x2b1d14, 0.9f));
+    c.Fill(tip, Hex(0xffd23f));
+    c.Save(dir + "/PointerTip.png");
+}
+
 // The app's icon, `size` pixels square: a log with an axe in it on the forest's green, which fills
 // the whole square (home screens cut their own shape out of it; everything that matters keeps to
 // the middle 80 %, as maskable icons must).
@@ -272,6 +295,8 @@ int main(int argc, char** argv) {
     ViewFan(dir);
     StickRing(dir);
     StickKnob(dir);
+    PointerBadge(dir);
+    PointerTip(dir);
     std::printf("sprites written to %s\n", dir.c_str());
     return 0;
 }

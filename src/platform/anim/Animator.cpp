@@ -191,7 +191,9 @@ bool Animator::FireEvents(double from, double to) {
             if (at > from + kTimeEpsilon) due_.emplace_back(at, i);
     }
     if (due_.empty()) return true;
-    std::stable_sort(due_.begin(), due_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // In time order, equal times as listed: an insertion sort, which needs no buffer (the list is short).
+    for (size_t i = 1; i < due_.size(); ++i)
+        for (size_t j = i; j > 0 && due_[j].first < due_[j - 1].first; --j) std::swap(due_[j], due_[j - 1]);
 
     // An event's method may do anything, including switching this Animator off or giving it
     // another controller: then the rest of the step's events are not fired. `clip` stays valid

@@ -150,6 +150,24 @@ float DistanceXZ(Vec3 a, Vec3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+    // Slabs: the part of the segment (t in [0, 1]) inside each pair of planes, narrowed axis by axis.
+    float t0 = 0, t1 = 1;
+    const Vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - a[i]) / d[i], tb = (hi[i] - a[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 Mat4 TRS(Vec3 t, const Quat& r, Vec3 s) {
     Mat4 m = glm::mat4_cast(r);
     m[0] *= s.x;

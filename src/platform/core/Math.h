@@ -84,6 +84,8 @@ float Lerp(float a, float b, float t);
 int RoundToEven(float v);
 // Distance in the ground plane (x and z only).
 float DistanceXZ(Vec3 a, Vec3 b);
+// True when the segment from a to b passes through the axis-aligned box [lo, hi] (or lies in it).
+bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi);
 
 // Matrix of a translation, rotation and scale (applied scale first, then rotation, then translation).
 Mat4 TRS(Vec3 t, const Quat& r, Vec3 s);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -93,7 +94,11 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
             step.action = InputStep::Action::Cancel;
         else
             return fail("unknown step '" + w[1] + "' (press, move, release or cancel)");
-        if (!ToNumber(w[2], x) || !ToNumber(w[3], y)) return fail("'" + w[2] + " " + w[3] + "' is not a screen point");
+        // A point is kept in single precision: numbers beyond its range are no point on a screen.
+        auto coordinate = [](const std::string& word, double& v) {
+            return ToNumber(word, v) && std::fabs(v) <= std::numeric_limits<float>::max();
+        };
+        if (!coordinate(w[2], x) || !coordinate(w[3], y)) return fail("'" + w[2] + " " + w[3] + "' is not a screen point");
         step.pos = Vec2(static_cast<float>(x), static_cast<float>(y));
         if (w.size() == 5) {
             double f;

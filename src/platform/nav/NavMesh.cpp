@@ -6,10 +6,13 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -36,6 +39,121 @@ struct RecastParts {
 
 float Dist(const float* a, const float* b) { return dtVdist(a, b); }
 
+// A copy of a compact heightfield as it is after its build (before distances and regions), or null.
+rcCompactHeightfield* CopyGround(const rcCompactHeightfield& from) {
+    rcCompactHeightfield* c = rcAllocCompactHeightfield();
+    if (!c) return nullptr;
+    c->width = from.width;
+    c->height = from.height;
+    c->spanCount = from.spanCount;
+    c->walkableHeight = from.walkableHeight;
+    c->walkableClimb = from.walkableClimb;
+    c->borderSize = from.borderSize;
+    c->maxDistance = from.maxDistance;
+    c->maxRegions = from.maxRegions;
+    rcVcopy(c->bmin, from.bmin);
+    rcVcopy(c->bmax, from.bmax);
+    c->cs = from.cs;
+    c->ch = from.ch;
+    const size_t cells = static_cast<size_t>(from.width) * static_cast<size_t>(from.height);
+    const size_t spans = static_cast<size_t>(from.spanCount);
+    c->cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * std::max<size_t>(cells, 1), RC_ALLOC_PERM));
+    c->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<size_t>(spans, 1), RC_ALLOC_PERM));
+    c->areas = static_cast<unsigned char*>(rcAlloc(std::max<size_t>(spans, 1), RC_ALLOC_PERM));
+    if (!c->cells || !c->spans || !c->areas) {
+        rcFreeCompactHeightfield(c);
+        return nullptr;
+    }
+    std::memcpy(c->cells, from.cells, sizeof(rcCompactCell) * cells);
+    std::memcpy(c->spans, from.spans, sizeof(rcCompactSpan) * spans);
+    std::memcpy(c->areas, from.areas, spans);
+    return c;
+}
+
+// Built meshes, kept by the exact geometry and settings they came from: a level that is loaded
+// again (a retry, a return to it) or a layout that comes back (a felled tree grown again) gets its
+// mesh by copying the bytes instead of building it again. A cached mesh is the very one a build
+// would make. Bounded in entries and bytes; the oldest goes first.
+class BuiltMeshes {
+public:
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxBytes = 32u << 20;
+
+    static std::vector<unsigned char> Key(const NavGeometry& g, const NavBuildSettings& s) {
+        std::vector<unsigned char> k;
+        auto put = [&k](const void* p, size_t n) {
+            const auto* b = static_cast<const unsigned char*>(p);
+            k.insert(k.end(), b, b + n);
+        };
+        const float settings[] = {s.cellSize,      s.cellHeight,    s.agentHeight, s.agentRadius,
+                                  s.agentMaxClimb, s.agentMaxSlope, s.edgeMargin};
+        put(settings, sizeof settings);
+        const size_t counts[] = {g.vertices.size(), g.triangles.size(), g.obstacles.size(), static_cast<size_t>(s.maxCells)};
+        put(counts, sizeof counts);
+        put(g.vertices.data(), g.vertices.size() * sizeof(Vec3));
+        put(g.triangles.data(), g.triangles.size() * sizeof(int));
+        for (const NavVolume& o : g.obstacles) {
+            const float h[] = {o.yMin, o.yMax, static_cast<float>(o.outline.size())};
+            put(h, sizeof h);
+            put(o.outline.data(), o.outline.size() * sizeof(Vec2));
+        }
+        return k;
+    }
+
+    struct Entry {
+        std::vector<unsigned char> key, data;
+        int polygons = 0;
+        float cellSize = 0;
+    };
+
+    // A copy of the mesh data built from `key` (allocated with dtAlloc, for DT_TILE_FREE_DATA).
+    bool Find(const std::vector<unsigned char>& key, unsigned char*& data, int& size, int& polygons, float& cellSize) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key != key) continue;
+            data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(it->data.size()), DT_ALLOC_PERM));
+            if (!data) return false;
+            std::memcpy(data, it->data.data(), it->data.size());
+            size = static_cast<int>(it->data.size());
+            polygons = it->polygons;
+            cellSize = it->cellSize;
+            if (it != entries_.begin()) {  // the newest is found first next time
+                Entry e = std::move(*it);
+                entries_.erase(it);
+                entries_.push_front(std::move(e));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void Keep(std::vector<unsigned char> key, const unsigned char* data, int size, int polygons, float cellSize) {
+        if (key.size() + static_cast<size_t>(size) > kMaxBytes / 4) return;  // one level must not crowd out the rest
+        std::lock_guard lock(mutex_);
+        Entry e;
+        e.key = std::move(key);
+        e.data.assign(data, data + size);
+        e.polygons = polygons;
+        e.cellSize = cellSize;
+        bytes_ += e.key.size() + e.data.size();
+        entries_.push_front(std::move(e));
+        while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+            bytes_ -= entries_.back().key.size() + entries_.back().data.size();
+            entries_.pop_back();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+BuiltMeshes& Built() {
+    static BuiltMeshes built;
+    return built;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -45,6 +163,10 @@ struct NavMesh::Impl {
     uint32_t version = 1;
     int polygons = 0;
     float extents[3] = {2, 4, 2};
+    // The walkable ground as voxels, before obstacles are cut out of it, and what it was built from:
+    // when only obstacles change (a tree falls or grows) a build starts from a copy of it.
+    std::vector<unsigned char> groundKey;
+    rcCompactHeightfield* ground = nullptr;
     // FindPath's working lists (a search never runs inside another).
     mutable dtPolyRef pathPolys[kMaxPathPolys];
     mutable float pathCorners[kMaxPathPolys * 3];
@@ -53,7 +175,10 @@ struct NavMesh::Impl {
         filter.setIncludeFlags(kWalkFlag);
         filter.setExcludeFlags(0);
     }
-    ~Impl() { Free(); }
+    ~Impl() {
+        Free();
+        rcFreeCompactHeightfield(ground);
+    }
     void Free() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -99,8 +224,20 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     for (const Vec3& v : g.vertices)
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
             return fail("walkable geometry has a vertex that is not a finite number");
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0)
-        return fail("navigation settings must have cell sizes and agent height above 0");
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0 ||
+        !(s.edgeMargin >= 0) || s.edgeMargin > 100)
+        return fail("navigation settings must have cell sizes and agent height above 0 and an edge margin of 0 to 100 m");
+
+    std::vector<unsigned char> key = BuiltMeshes::Key(g, s);
+    {
+        unsigned char* data = nullptr;
+        int dataSize = 0, polygons = 0;
+        float cellSize = 0;
+        if (Built().Find(key, data, dataSize, polygons, cellSize)) {
+            r.cellSize = cellSize;
+            return Start(data, dataSize, polygons, s, r) ? r : fail(r.error);
+        }
+    }
 
     std::vector<float> verts(static_cast<size_t>(nv) * 3);
     for (int i = 0; i < nv; ++i) {
@@ -136,20 +273,43 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
 
     rcContext ctx(false);
     RecastParts p;
-    p.hf = rcAllocHeightfield();
-    if (!p.hf || !rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("out of memory for a " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " grid");
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, g.triangles.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, g.triangles.data(), areas.data(), nt, *p.hf, cfg.walkableClimb))
-        return fail("the walkable geometry could not be rasterised");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.hf);
+    std::vector<unsigned char> groundKey;
+    {
+        auto put = [&groundKey](const void* q, size_t n) {
+            const auto* b = static_cast<const unsigned char*>(q);
+            groundKey.insert(groundKey.end(), b, b + n);
+        };
+        put(&cfg, sizeof cfg);
+        put(verts.data(), verts.size() * sizeof(float));
+        put(g.triangles.data(), g.triangles.size() * sizeof(int));
+    }
+    Impl& m = *impl_;
+    if (m.ground && m.groundKey == groundKey) p.chf = CopyGround(*m.ground);
+    if (!p.chf) {
+        p.hf = rcAllocHeightfield();
+        if (!p.hf || !rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+            return fail("out of memory for a " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " grid");
+        std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, g.triangles.data(), nt, areas.data());
+        if (!rcRasterizeTriangles(&ctx, verts.data(), nv, g.triangles.data(), areas.data(), nt, *p.hf, cfg.walkableClimb))
+            return fail("the walkable geometry could not be rasterised");
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.hf);
 
-    p.chf = rcAllocCompactHeightfield();
-    if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
-        return fail("the compact heightfield could not be built");
+        p.chf = rcAllocCompactHeightfield();
+        if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
+            return fail("the compact heightfield could not be built");
+        rcFreeCompactHeightfield(m.ground);
+        m.ground = CopyGround(*p.chf);
+        m.groundKey = m.ground ? std::move(groundKey) : std::vector<unsigned char>{};
+    }
+    // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
+    // (The kept copy of the ground is the one before this, so that any margin can start from it.)
+    if (s.edgeMargin > 0) {
+        const int edgeCells = static_cast<int>(std::ceil(s.edgeMargin / cfg.cs));
+        if (!rcErodeWalkableArea(&ctx, edgeCells, *p.chf)) return fail("eroding the edges of the ground failed");
+    }
     // Obstacles are cut out before the erosion, so agents keep their radius from them too.
     for (const NavVolume& o : g.obstacles) {
         if (o.outline.size() < 3) continue;
@@ -205,24 +365,32 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("the navigation data could not be made");
 
+    Built().Keep(std::move(key), data, dataSize, p.pmesh->npolys, cfg.cs);
+    if (!Start(data, dataSize, p.pmesh->npolys, s, r)) return fail(r.error);
+    return r;
+}
+
+bool NavMesh::Start(unsigned char* data, int dataSize, int polygons, const NavBuildSettings& s, NavBuildResult& r) {
     Impl& m = *impl_;
     m.mesh = dtAllocNavMesh();
     if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         m.Free();
-        return fail("the navigation mesh could not be set up");
+        r.error = "the navigation mesh could not be set up";
+        return false;
     }
     m.query = dtAllocNavMeshQuery();
     if (!m.query || dtStatusFailed(m.query->init(m.mesh, kQueryNodes))) {
         m.Free();
-        return fail("the navigation query could not be set up");
+        r.error = "the navigation query could not be set up";
+        return false;
     }
-    m.polygons = p.pmesh->npolys;
+    m.polygons = polygons;
     m.extents[0] = m.extents[2] = std::max(2.0f, s.agentRadius * 4);
     m.extents[1] = std::max(4.0f, s.agentHeight * 2);
     r.ok = true;
     r.polygons = m.polygons;
-    return r;
+    return true;
 }
 
 std::optional<Vec3> NavMesh::ClosestPoint(Vec3 p, Vec3 half) const {

@@ -19,6 +19,9 @@ struct NavBuildSettings {
     float cellHeight = 0.05f;   // vertical size of a voxel, m: agents stand within this of the ground
     float agentHeight = 1.6f;   // m: the clearance an agent needs
     float agentRadius = 0.4f;   // m: agents keep this far from edges and obstacles
+    // m: agents keep this much farther from the outer edges of the ground (a shore, a drop) than
+    // from obstacles, so that a long body (a beast's head) stays over the ground at an edge.
+    float edgeMargin = 0;
     float agentMaxClimb = 0.4f;  // m: the highest step an agent walks up
     float agentMaxSlope = 45;   // degrees: steeper ground is not walkable
     // The voxel grid has at most this many cells along x and z (512 gives a 77 m level at 0.15 m);
@@ -80,6 +83,8 @@ public:
 
 private:
     friend class NavRoute;
+    // Sets the mesh up from built data (which it then owns); false with r.error set when it cannot.
+    bool Start(unsigned char* data, int dataSize, int polygons, const NavBuildSettings& s, NavBuildResult& r);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -21,6 +21,7 @@ public:
     float agentRadius = NavBuildSettings{}.agentRadius;
     float agentMaxClimb = NavBuildSettings{}.agentMaxClimb;
     float agentMaxSlope = NavBuildSettings{}.agentMaxSlope;
+    float edgeMargin = NavBuildSettings{}.edgeMargin;
 
     static void Declare(Fields<NavScanner>& f) {
         f.Field("cellSize", &NavScanner::cellSize)
@@ -29,6 +30,7 @@ public:
             .Field("agentRadius", &NavScanner::agentRadius)
             .Field("agentMaxClimb", &NavScanner::agentMaxClimb)
             .Field("agentMaxSlope", &NavScanner::agentMaxSlope)
+            .Field("edgeMargin", &NavScanner::edgeMargin)
             .Method("Scan", &NavScanner::ScanNow);
     }
 

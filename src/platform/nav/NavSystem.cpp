@@ -197,6 +197,7 @@ NavBuildSettings NavScanner::settings() const {
     s.agentRadius = agentRadius;
     s.agentMaxClimb = agentMaxClimb;
     s.agentMaxSlope = agentMaxSlope;
+    s.edgeMargin = edgeMargin;
     return s;
 }
 

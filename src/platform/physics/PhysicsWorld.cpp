@@ -41,6 +41,21 @@ bool SameGeometry(const ShapeDef& a, const ShapeDef& b) {
     return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.scale == b.scale;
 }
 
+// The same place on the body, but for the rounding of a pose worked out again from the objects'
+// transforms (a turning body's child gives a rotation a few units of the last digit off): within a
+// hundredth of a millimetre and about a thousandth of a degree. Rebuilding a body for less is work
+// that changes nothing.
+bool SamePose(const ShapeDef& a, const ShapeDef& b) {
+    constexpr float kMetres = 1e-5f, kQuat = 1e-5f;
+    const Vec3 dp = a.localPosition - b.localPosition;
+    if (std::abs(dp.x) > kMetres || std::abs(dp.y) > kMetres || std::abs(dp.z) > kMetres) return false;
+    const Quat& p = a.localRotation;
+    Quat q = b.localRotation;
+    if (p.w * q.w + p.x * q.x + p.y * q.y + p.z * q.z < 0) q = -q;  // q and -q are one rotation
+    return std::abs(p.w - q.w) <= kQuat && std::abs(p.x - q.x) <= kQuat && std::abs(p.y - q.y) <= kQuat &&
+           std::abs(p.z - q.z) <= kQuat;
+}
+
 }  // namespace
 
 namespace {
@@ -298,7 +313,7 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
     BodyRec& b = *m.bodies[s->body];
     const ShapeDef old = s->def;
     bool geometry = !SameGeometry(old, def);
-    bool pose = old.localPosition != def.localPosition || old.localRotation != def.localRotation;
+    bool pose = !SamePose(old, def);
     bool layer = old.layer != def.layer;
     if (old.isTrigger != def.isTrigger) {
         // A different kind of object in Bullet: the shape leaves and a new one joins.
@@ -307,6 +322,10 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
         return AddShape(bodyId, def);
     }
     if (!geometry && !pose && !layer && old.user == def.user) return id;
+    if (!pose) {  // the pose as it was applied, not its rounding
+        def.localPosition = old.localPosition;
+        def.localRotation = old.localRotation;
+    }
     s->def = def;
     std::unique_ptr<btCollisionShape> oldBt;
     if (geometry) {

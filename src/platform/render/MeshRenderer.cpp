@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -27,6 +28,19 @@ void MeshRenderer::Declare(Fields<MeshRenderer>& f) {
 }
 
 MeshFilter* MeshRenderer::filter() const { return objectPtr() ? object().GetComponent<MeshFilter>() : nullptr; }
+
+bool MeshRenderer::AddWorldBounds(Vec3& lo, Vec3& hi) const {
+    MeshFilter* f = filter();
+    std::shared_ptr<Mesh> mesh = f ? f->mesh() : nullptr;
+    if (!mesh) return false;
+    const Vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
+    for (int i = 0; i < 8; ++i) {
+        Vec3 w = object().TransformPoint({(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z});
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return true;
+}
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return List(); }
 

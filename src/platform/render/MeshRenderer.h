@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
@@ -27,6 +28,9 @@ public:
 
     // The MeshFilter on the same object, or nullptr.
     MeshFilter* filter() const;
+    // Grows [lo, hi] by the world-space box around the drawn mesh (its mesh-space bounds carried
+    // through the object's transform). False, leaving them as they were, when there is no mesh.
+    bool AddWorldBounds(Vec3& lo, Vec3& hi) const;
 
     // Every renderer that is enabled on an active object, in the order they became so.
     static const std::vector<MeshRenderer*>& All();

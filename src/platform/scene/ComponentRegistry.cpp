@@ -84,11 +84,22 @@ bool ComponentRegistry::Answers(const SceneObject& o, std::string_view method) {
 }
 
 int ComponentRegistry::CallOnObject(SceneObject& o, std::string_view method, const MethodArg& arg) {
-    std::vector<Ref<Behaviour>> bs;
-    for (auto& c : o.components()) bs.emplace_back(c.get());
+    // The behaviours as they are now, each by a reference that tells when a call removed it. An
+    // object's few behaviours fit on the stack; more go to the heap.
+    constexpr size_t kOnStack = 16;
+    const auto& components = o.components();
+    const size_t count = components.size();
+    Ref<Behaviour> onStack[kOnStack];
+    std::vector<Ref<Behaviour>> onHeap;
+    Ref<Behaviour>* bs = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        bs = onHeap.data();
+    }
+    for (size_t i = 0; i < count; ++i) bs[i] = Ref<Behaviour>(components[i].get());
     int n = 0;
-    for (auto& b : bs)
-        if (b && Call(*b, method, arg)) ++n;
+    for (size_t i = 0; i < count; ++i)
+        if (bs[i] && Call(*bs[i], method, arg)) ++n;
     return n;
 }
 

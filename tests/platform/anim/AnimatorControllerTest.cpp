@@ -198,6 +198,19 @@ TEST(AnimatorControllerFormat, EachMistakeIsNamedWithItsPlaceInTheFile) {
                   std::string::npos)
             << error;
     }
+
+    // Texts that are not JSON at all, down to a number no double can hold (which the JSON reader
+    // reports with an exception of another kind than its syntax errors).
+    const std::pair<const char*, const char*> texts[] = {
+        {R"({"entry": )", "animation controller inline.json: parse error at line 1"},
+        {R"({"entry": "S", "fade": 1e400})", "animation controller inline.json: number overflow parsing '1e400'"},
+    };
+    for (const auto& [text, message] : texts) {
+        SCOPED_TRACE(text);
+        error.clear();
+        EXPECT_FALSE(AnimatorController::Parse(text, "inline.json", error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
 }
 
 }  // namespace

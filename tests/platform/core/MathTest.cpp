@@ -76,6 +76,24 @@ TEST(Vectors, RoundToEvenAndAngles) {
     EXPECT_FLOAT_EQ(math::WrapAngle(-30), 330);
 }
 
+TEST(MathHelpers, SegmentThroughABox) {
+    const Vec3 lo{-1, -1, -1}, hi{1, 1, 1};
+    struct Case {
+        Vec3 a, b;
+        bool hits;
+    } cases[] = {
+        {{-5, 0, 0}, {5, 0, 0}, true},     // straight through
+        {{-5, 0, 0}, {-2, 0, 0}, false},   // stops short
+        {{0, 0, 0}, {0, 0, 0.5f}, true},   // inside
+        {{-5, 2, 0}, {5, 2, 0}, false},    // passes above
+        {{-5, -5, 0}, {5, 5, 0}, true},    // through the corner region diagonally
+        {{-5, 1, 0}, {1, -5, 0}, false},   // misses the corner
+        {{1, 1, 1}, {3, 3, 3}, true},      // touches a corner
+        {{0, 5, 0}, {0, 1.5f, 0}, false},  // along an axis, short of the face
+    };
+    for (const Case& c : cases) EXPECT_EQ(math::SegmentHitsBox(c.a, c.b, lo, hi), c.hits) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;
+}
+
 TEST(Colors, HexParsing) {
     Color c;
     EXPECT_TRUE(Color::FromHex("#ff000080", c));

@@ -101,6 +101,7 @@ TEST(InputScriptParse, BadLinesAreNamed) {
         {"1 tap 1 2\n", "test:1: unknown step 'tap'"},
         {"2 press 1 2\n1 release 1 2\n", "test:2: time 1 goes back"},
         {"1 move x 2\n", "test:1: 'x 2' is not a screen point"},
+        {"1 move 5e40 600\n", "test:1: '5e40 600' is not a screen point"},
         {"-1 press 1 2\n", "test:1: '-1' is not a time"},
         {"1 press 1 2 thumb\n", "test:1: 'thumb' is not a finger"},
         {"1 press 1 2 1.5\n", "test:1: '1.5' is not a finger"},

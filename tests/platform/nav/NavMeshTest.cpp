@@ -35,6 +35,29 @@ TEST(NavMeshBuild, FlatGroundGivesPathsThatKeepToTheGround) {
     EXPECT_NEAR(edge->x, 9.6f, 0.2f);
 }
 
+// With an edge margin agents keep farther from the ground's edges (a shore) than from obstacles: a
+// long body walking up to the water keeps its head over the ground, and still squeezes between rocks.
+TEST(NavMeshBuild, AnEdgeMarginKeepsAgentsFartherFromTheEdgesOnly) {
+    NavGeometry g;
+    AddGround(g, 10);
+    g.obstacles.push_back(Block(-1, -1, 1, 1));  // a rock in the middle
+    NavBuildSettings s;
+    NavMesh mesh;
+    // First without the margin, on the same mesh: a build kept from it must not stand in for the other.
+    ASSERT_TRUE(mesh.Build(g, s).ok);
+    auto plain = mesh.ClosestPoint({10, 0, 5});
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->x, 10 - 0.4f, 0.2f);
+    s.edgeMargin = 0.6f;
+    ASSERT_TRUE(mesh.Build(g, s).ok);
+    auto edge = mesh.ClosestPoint({10, 0, 5});
+    ASSERT_TRUE(edge);
+    EXPECT_NEAR(edge->x, 10 - 0.4f - 0.6f, 0.2f);
+    auto rock = mesh.ClosestPoint({1.2f, 0, 0});
+    ASSERT_TRUE(rock);
+    EXPECT_NEAR(rock->x, 1 + 0.4f, 0.2f) << "the rock keeps the radius alone";
+}
+
 TEST(NavMeshBuild, PathsGoAroundObstacles) {
     NavGeometry g;
     AddGround(g, 10);
@@ -63,6 +86,41 @@ TEST(NavMeshBuild, UnreachableGoalGivesAPartialPath) {
     NavPath p = mesh.FindPath({-5, 0, 0}, {5, 0, 0});
     ASSERT_EQ(p.status, NavPath::Status::Partial);
     EXPECT_LT(p.corners.back().x, -1.0f);
+}
+
+// A mesh rebuilt as the layout changes (the ground kept, obstacles coming and going, then the
+// ground itself changed, then an earlier layout back) answers as a mesh built fresh from that layout.
+TEST(NavMeshBuild, ARebuiltMeshAnswersAsAFreshOneOfTheSameLayout) {
+    NavGeometry open, walled, cut, small;
+    AddGround(open, 10);
+    walled = open;
+    walled.obstacles.push_back(Block(-1, -6, 1, 6));
+    cut = open;
+    cut.obstacles.push_back(Block(-1, -11, 1, 11));
+    AddGround(small, 4);
+    struct Step {
+        const char* name;
+        const NavGeometry* g;
+    };
+    const Step steps[] = {{"open", &open},   {"walled", &walled}, {"cut", &cut},   {"open again", &open},
+                          {"small", &small}, {"walled again", &walled}, {"cut again", &cut}};
+    NavMesh kept;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        ASSERT_TRUE(kept.Build(*st.g).ok);
+        NavMesh fresh;
+        NavBuildSettings same;
+        same.maxCells = 4000;  // the same cells on this small ground, yet a build of its own
+        ASSERT_TRUE(fresh.Build(*st.g, same).ok);
+        EXPECT_EQ(kept.polygonCount(), fresh.polygonCount());
+        for (Vec3 from : {Vec3(-3, 0, 0), Vec3(-3, 0, 3)}) {
+            NavPath a = kept.FindPath(from, {3, 0, 0}), b = fresh.FindPath(from, {3, 0, 0});
+            EXPECT_EQ(a.status, b.status);
+            EXPECT_NEAR(a.length, b.length, 1e-4f);
+            ASSERT_EQ(a.corners.size(), b.corners.size());
+            for (size_t i = 0; i < a.corners.size(); ++i) EXPECT_LT(glm::length(a.corners[i] - b.corners[i]), 1e-4f);
+        }
+    }
 }
 
 TEST(NavMeshBuild, BadInputIsAnErrorNotACrash) {

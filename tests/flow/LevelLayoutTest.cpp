@@ -1,0 +1,216 @@
+// What every level layout must hold, checked on the layouts as the game data lists them: the wood
+// needs rise, no beast can see the lumberjack where he starts, the boat's route stays out of every
+// beast's reach, the ship is handed wood out of every patrol's sight, and nothing a player must see
+// (a net, a beast's walk, the ladder's foot) hides behind a tree's crown from the play camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "beasts/BirthPoint.h"
+#include "beasts/FieldOfView.h"
+#include "beasts/TrapSpawner.h"
+#include "flow/DataCenter.h"
+#include "flow/G.h"
+#include "flow/GameManager.h"
+#include "flow/GameScene.h"
+#include "flow/LevelControl.h"
+#include "flow/ObjectPoolManager.h"
+#include "platform/app/Engine.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Template.h"
+#include "player/PlayerControl.h"
+#include "targets/Ladder.h"
+#include "targets/TargetShip.h"
+#include "trees/Tree.h"
+
+using namespace platform;
+
+namespace {
+
+// The play camera stands this far above and behind the lumberjack (GameManager's play position
+// over his start).
+const Vec3 kCameraOffset = GameManager::kPlayCameraPosition - Vec3(6.4f, 0, 1);
+
+float FlatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    Vec2 P(p.x, p.z), A(a.x, a.z), B(b.x, b.z), ab = B - A;
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 1e-8f ? std::clamp(glm::dot(P - A, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(P - (A + ab * t));
+}
+
+// Whether the segment from `from` to `to` passes through the box.
+bool Crosses(Vec3 from, Vec3 to, const ColliderGeometry& box) {
+    Quat inv = glm::inverse(box.rotation);
+    Vec3 a = inv * (from - box.center), b = inv * (to - box.center), d = b - a;
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-7f) {
+            if (std::abs(a[i]) > box.halfExtents[i]) return false;
+            continue;
+        }
+        float u = (-box.halfExtents[i] - a[i]) / d[i], v = (box.halfExtents[i] - a[i]) / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+struct Layout {
+    int number = 0;
+    int need = 0;
+    Vec3 start{0};
+    std::vector<std::vector<Vec3>> patrols;  // every birth point's walk, first point first
+    std::vector<Vec3> trapPoints;
+    std::vector<ColliderGeometry> crowns;
+    std::vector<Vec3> mustSee;  // what a player must be able to see
+    Vec3 ship{0};
+    ColliderGeometry shipTrigger;
+    Vec3 escapeStart{0}, escapeEnd{0};
+    float viewRadius = 0;
+};
+
+class LevelLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ObjectPoolManager::instance().Destroy();
+        G::dc() = DataCenter{};
+        Resources::ClearCache();
+        SceneObject* cam = NewObject("Main Camera");
+        cam->SetTag("MainCamera");
+        NewObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+        scene = NewObject("GameScene")->AddComponent<GameScene>();
+        G::dc().Load();
+        count = static_cast<int>(G::dc().gd.levels.size());
+    }
+    void TearDown() override { Resources::ClearCache(); }
+
+    // Loads layout n and reads what the checks need; `fn` runs with the layout in the world.
+    template <class Fn>
+    void With(int n, Fn fn) {
+        scene->CreateScene(n);
+        ASSERT_TRUE(scene->level) << "level " << n;
+        LevelControl& level = *scene->level;
+        Layout l;
+        l.number = n;
+        l.need = level.needWood;
+        ASSERT_TRUE(level.player && level.target) << "level " << n;
+        l.start = level.player->object().position();
+        for (BirthPoint* b : level.object().GetComponentsInChildren<BirthPoint>()) {
+            std::vector<Vec3> walk;
+            for (auto& w : b->pathList) walk.push_back(w->position());
+            l.patrols.push_back(walk);
+            l.mustSee.insert(l.mustSee.end(), walk.begin(), walk.end());
+        }
+        for (TrapSpawner* s : level.object().GetComponentsInChildren<TrapSpawner>())
+            for (auto& p : s->trapBirthPoint) {
+                l.trapPoints.push_back(p->position());
+                l.mustSee.push_back(p->position());
+            }
+        if (Ladder* ladder = level.ladder.get()) l.mustSee.push_back(ladder->climbPos->position());
+        TargetShip& ship = *level.target;
+        l.ship = ship.object().position();
+        for (Collider* c : ship.object().GetComponents<Collider>())
+            if (c->isTrigger()) l.shipTrigger = c->worldGeometry();
+        l.escapeStart = ship.escapeStarPos->position();
+        l.escapeEnd = ship.escapeEndPos->position();
+        auto beast = Resources::Load<Template>("Beasts/beast02");
+        ASSERT_TRUE(beast);
+        SceneObject* probe = beast->Instantiate(nullptr);
+        l.viewRadius = probe->GetComponentInChildren<FieldOfView>(true)->viewRadius;
+        Destroy(probe);
+        for (Tree* t : level.object().GetComponentsInChildren<Tree>())
+            if (t->leaf)
+                if (Collider* c = t->leaf->GetComponent<Collider>()) l.crowns.push_back(c->worldGeometry());
+        fn(l);
+        Destroy(&level.object());
+        engine.RunFrame(0.02f);
+    }
+
+    Engine engine;
+    GameScene* scene = nullptr;
+    int count = 0;
+};
+
+TEST_F(LevelLayouts, TwelveLevelsWithWoodNeedsRisingFromTenToForty) {
+    ASSERT_EQ(count, 12);
+    int last = 0;
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            EXPECT_GE(l.need, last) << "level " << n << " asks less wood than the one before";
+            if (n == 1) {
+                EXPECT_EQ(l.need, 10);
+            }
+            if (n == count) {
+                EXPECT_GE(l.need, 36);
+            }
+            last = l.need;
+        });
+}
+
+TEST_F(LevelLayouts, NoBeastCanSeeTheLumberjackWhereHeStarts) {
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            for (const auto& walk : l.patrols)
+                for (size_t i = 0; i < walk.size(); ++i) {
+                    // Its eyes are 0.9 m ahead of it and his body 0.3 m round; two metres to spare.
+                    float d = FlatDistanceToSegment(l.start, walk[i], walk[(i + 1) % walk.size()]);
+                    EXPECT_GT(d, l.viewRadius + 0.9f + 0.3f + 2.0f) << "level " << n << ": a patrol passes " << d << " m from the start";
+                }
+        });
+}
+
+TEST_F(LevelLayouts, TheShipIsBuiltOutOfSightAndTheBoatRowsOutOfReach) {
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            // The hand-in: no patrol passes within a cone's reach of the ship's trigger.
+            float shipRound = std::hypot(l.shipTrigger.halfExtents.x, l.shipTrigger.halfExtents.z);
+            for (const auto& walk : l.patrols)
+                for (size_t i = 0; i < walk.size(); ++i) {
+                    float d = FlatDistanceToSegment(l.ship, walk[i], walk[(i + 1) % walk.size()]) - shipRound;
+                    EXPECT_GT(d, l.viewRadius + 0.9f) << "level " << n << ": a patrol passes " << d << " m from the ship";
+                }
+            // The boat's route: no ground a beast can walk (so no patrol, birth point or chase) comes
+            // within a bite (its jaws reach 1.85 m ahead of it, his body is 0.3 m round) of it.
+            NavMesh& mesh = NavSystem::Current()->Mesh();
+            ASSERT_TRUE(mesh.ready()) << "level " << n;
+            for (int k = 0; k <= 20; ++k) {
+                Vec3 p = l.escapeStart + (l.escapeEnd - l.escapeStart) * (static_cast<float>(k) / 20.0f);
+                auto near = mesh.ClosestPoint(Vec3(p.x, 0, p.z), Vec3(3.0f, 2.0f, 3.0f));
+                if (!near) continue;
+                float d = math::DistanceXZ(*near, p);
+                EXPECT_GT(d, 2.9f) << "level " << n << ": the boat passes " << d << " m from the beasts' ground at (" << p.x
+                                   << ", " << p.z << ")";
+            }
+        });
+}
+
+TEST_F(LevelLayouts, NothingAPlayerMustSeeHidesBehindACrownFromThePlayCamera) {
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            // A beast's walk, sampled along it, the nets' points and the ladder's foot.
+            std::vector<Vec3> points = l.mustSee;
+            for (const auto& walk : l.patrols)
+                for (size_t i = 0; i < walk.size(); ++i) {
+                    Vec3 a = walk[i], b = walk[(i + 1) % walk.size()];
+                    int steps = static_cast<int>(math::DistanceXZ(a, b) / 1.0f);
+                    for (int k = 1; k < steps; ++k) points.push_back(a + (b - a) * (static_cast<float>(k) / steps));
+                }
+            // Seen with the lumberjack two to four metres in front of it, as he comes up to it.
+            for (Vec3 p : points)
+                for (Vec3 stand : {Vec3(0, 0, -2), Vec3(0, 0, -4), Vec3(-2, 0, -3), Vec3(2, 0, -3)}) {
+                    Vec3 eye = p + stand + kCameraOffset, at = p + Vec3(0, 0.3f, 0);
+                    for (const ColliderGeometry& crown : l.crowns)
+                        EXPECT_FALSE(Crosses(eye, at, crown))
+                            << "level " << n << ": (" << p.x << ", " << p.z << ") hides behind the crown at (" << crown.center.x
+                            << ", " << crown.center.z << ") with the lumberjack at (" << (p + stand).x << ", " << (p + stand).z << ")";
+                }
+        });
+}
+
+}  // namespace
