@@ -156,15 +156,21 @@ void PlayerControl::SetTrigger(const char* trigger) {
     m_animator->SetTrigger(trigger);
 }
 
+bool PlayerControl::Swinging() const {
+    return m_animator && (m_animator->IsInState("Atk") || m_animator->IsInState("AtkWalk") || m_animator->IsInState("AtkRun"));
+}
+
 void PlayerControl::KeepClipWithStatus() {
     if (!m_animator) return;
     // A swing (a blow or a hand-over) leads back to idle whatever he does meanwhile, and his status
     // has not changed, so nothing would ask for his walk or run again: he would glide in the
-    // standing pose. Once the swing is over, the clip of his status is asked for once more.
+    // standing pose. Once the swing is over, the clip of his status is asked for once more; while
+    // he walks or runs it is asked for already during the swing, so that a next blow right after
+    // it takes the legs of his pace (the controller lets a pace go before a swing).
     const char* want = status == PlayerStatus::Walk ? "Walk" : status == PlayerStatus::Run ? "Run" : "Idle";
-    if (m_animator->IsInState(want) || m_animator->IsInState("Atk") || m_animator->IsTriggerSet(want) ||
-        m_animator->IsTriggerSet("Atk"))
-        return;
+    if (m_animator->IsInState(want) || m_animator->IsTriggerSet(want)) return;
+    const bool moving = status == PlayerStatus::Walk || status == PlayerStatus::Run;
+    if (!moving && (Swinging() || m_animator->IsTriggerSet("Atk"))) return;
     SetTrigger(want);
 }
 

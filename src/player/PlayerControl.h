@@ -108,6 +108,9 @@ public:
     void Run();
     void Climb();
 
+    // True while a swing of his axe plays (standing, walking or running).
+    bool Swinging() const;
+
     // The lumberjack's part of the game report: position, woodCount, needWood, carried, isDie, isOver.
     platform::JsonValue ReportPart() const;
 

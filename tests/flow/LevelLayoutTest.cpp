@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "flow/LevelControl.h"
 #include "flow/ObjectPoolManager.h"
 #include "platform/app/Engine.h"
+#include "platform/json/Json.h"
+#include "platform/nav/NavMarkers.h"
+#include "platform/nav/NavScanner.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Resources.h"
@@ -210,6 +215,84 @@ TEST_F(LevelLayouts, NothingAPlayerMustSeeHidesBehindACrownFromThePlayCamera) {
                             << "level " << n << ": (" << p.x << ", " << p.z << ") hides behind the crown at (" << crown.center.x
                             << ", " << crown.center.z << ") with the lumberjack at (" << (p + stand).x << ", " << (p + stand).z << ")";
                 }
+        });
+}
+
+// The beasts' ground, built with the play scene's navigation settings, keeps a beast's whole body
+// on land: from the walkable ground nearest to any point just off the shore (or off a hill top),
+// the front of a beast standing there and facing that point is still over the ground.
+TEST_F(LevelLayouts, ABeastAtTheEdgeOfItsGroundStandsWithItsHeadOverLand) {
+    // The play scene's navigation settings.
+    platform::JsonValue playScene;
+    {
+        std::ifstream in(std::string(AXE_TEST_DIR) + "/../data/Scenes/PlayScene.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_TRUE(platform::JsonParse(text.str(), playScene).ok);
+    }
+    NavScanner* scanner = NewObject("NavScanner")->AddComponent<NavScanner>();
+    bool found = false;
+    for (auto& o : playScene["objects"])
+        for (auto& c : o["components"])
+            if (c.value("type", "") == "NavScanner") {
+                found = true;
+                auto f = c.value("fields", platform::JsonValue::object());
+                scanner->agentRadius = f.value("agentRadius", scanner->agentRadius);
+                scanner->edgeMargin = f.value("edgeMargin", scanner->edgeMargin);
+                scanner->cellSize = f.value("cellSize", scanner->cellSize);
+            }
+    ASSERT_TRUE(found) << "the play scene has no navigation scanner";
+    // How far the beast's body reaches ahead of its centre.
+    auto beast = Resources::Load<Template>("Beasts/beast02");
+    ASSERT_TRUE(beast);
+    SceneObject* probe = beast->Instantiate(nullptr);
+    auto* body = probe->FindChild("BeastBody")->GetComponent<BoxCollider>();
+    ASSERT_TRUE(body);
+    const float front = body->object().localPosition().z + body->center().z + body->size().z / 2;
+    Destroy(probe);
+
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout&) {
+            std::vector<ColliderGeometry> ground;
+            for (NavWalkable* w : scene->level->object().GetComponentsInChildren<NavWalkable>())
+                for (Collider* c : w->object().GetComponents<Collider>()) ground.push_back(c->worldGeometry());
+            ASSERT_FALSE(ground.empty()) << "level " << n;
+            auto overGround = [&](Vec3 p) {
+                for (const ColliderGeometry& g : ground) {
+                    Vec3 local = glm::inverse(g.rotation) * (p - g.center);
+                    if (std::abs(local.x) <= g.halfExtents.x + 0.05f && std::abs(local.z) <= g.halfExtents.z + 0.05f) return true;
+                }
+                return false;
+            };
+            NavMesh& mesh = NavSystem::Current()->Mesh();
+            ASSERT_TRUE(mesh.ready()) << "level " << n;
+            int probes = 0;
+            for (const ColliderGeometry& g : ground) {
+                // Points half a metre outside each edge of the box's top, a metre apart.
+                for (int side = 0; side < 4; ++side) {
+                    const int axis = side % 2 == 0 ? 0 : 2, other = 2 - axis;
+                    const float sign = side < 2 ? 1.0f : -1.0f;
+                    const float len = g.halfExtents[other];
+                    for (float t = -len; t <= len; t += 1.0f) {
+                        Vec3 local(0, g.halfExtents.y, 0);
+                        local[axis] = sign * (g.halfExtents[axis] + 0.5f);
+                        local[other] = t;
+                        const Vec3 off = g.center + g.rotation * local;
+                        if (overGround(off)) continue;  // another piece of ground goes on there
+                        auto near = mesh.ClosestPoint(off, Vec3(3.0f, 3.0f, 3.0f));
+                        if (!near) continue;
+                        Vec3 d = off - *near;
+                        d.y = 0;
+                        if (glm::length(d) < 1e-3f) continue;
+                        ++probes;
+                        const Vec3 head = *near + glm::normalize(d) * front;
+                        EXPECT_TRUE(overGround(head)) << "level " << n << ": a beast at (" << near->x << ", " << near->z
+                                                      << ") facing (" << off.x << ", " << off.z << ") has its head at ("
+                                                      << head.x << ", " << head.z << "), off the ground";
+                    }
+                }
+            }
+            EXPECT_GT(probes, 10) << "level " << n;
         });
 }
 

@@ -59,7 +59,8 @@ public:
 };
 
 // The transitions are the game's own (data/Anim/Lumberjack.json): a locomotion trigger does not
-// cut a swing short, and a swing leads back to idle. Each clip calls its state's name at time 0.
+// cut a swing short, a change of pace comes before a swing, a swing begun walking or running has
+// the legs of that pace, and a swing leads back to idle. Each clip calls its state's name at time 0.
 // The swing: 0.5 s, SlashStart at 0, the blow at 0.25, SlashEnd at 0.45.
 inline const char* kController = R"({
   "entry": "Idle",
@@ -72,15 +73,17 @@ inline const char* kController = R"({
     "Row": {"length": 1, "events": [{"time": 0, "method": "EnterRow"}]},
     "Swing": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
                                          {"time": 0.45, "method": "SlashEnd"}]},
+    "SwingWalk": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
+                                             {"time": 0.45, "method": "SlashEnd"}]},
+    "SwingRun": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
+                                            {"time": 0.45, "method": "SlashEnd"}]},
     "Die": {"length": 1.2, "events": [{"time": 0, "method": "EnterDie"}, {"time": 1.2, "method": "PlayerDie"}]}
   },
-  "states": {"Idle": "Idle", "Walk": "Walk", "Run": "Run", "Climb": "Climb", "Atk": "Swing", "Die": "Die", "Row": "Row"},
+  "states": {"Idle": "Idle", "Walk": "Walk", "Run": "Run", "Climb": "Climb", "Atk": "Swing", "AtkWalk": "SwingWalk",
+             "AtkRun": "SwingRun", "Die": "Die", "Row": "Row"},
   "transitions": [
     {"from": "*", "trigger": "Die", "to": "Die"},
     {"from": "*", "trigger": "Row", "to": "Row"},
-    {"from": "Idle", "trigger": "Atk", "to": "Atk"},
-    {"from": "Walk", "trigger": "Atk", "to": "Atk"},
-    {"from": "Run", "trigger": "Atk", "to": "Atk"},
     {"from": "Idle", "trigger": "Walk", "to": "Walk"},
     {"from": "Idle", "trigger": "Run", "to": "Run"},
     {"from": "Idle", "trigger": "Climb", "to": "Climb"},
@@ -93,7 +96,12 @@ inline const char* kController = R"({
     {"from": "Climb", "trigger": "Idle", "to": "Idle"},
     {"from": "Climb", "trigger": "Walk", "to": "Walk"},
     {"from": "Climb", "trigger": "Run", "to": "Run"},
-    {"from": "Atk", "to": "Idle"}
+    {"from": "Idle", "trigger": "Atk", "to": "Atk"},
+    {"from": "Walk", "trigger": "Atk", "to": "AtkWalk"},
+    {"from": "Run", "trigger": "Atk", "to": "AtkRun"},
+    {"from": "Atk", "to": "Idle"},
+    {"from": "AtkWalk", "to": "Idle"},
+    {"from": "AtkRun", "to": "Idle"}
   ]
 })";
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "LumberScene.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenRunner.h"
@@ -43,12 +46,14 @@ TEST_F(LumberTest, JoystickStrengthChoosesWalkOrRunAndEachChangeFiresOneTrigger)
 }
 
 // A swing leads back to idle; with the stick still held he must go on in the clip of his speed,
-// not glide in the standing pose.
+// not glide in the standing pose. A swing begun walking or running has the legs of that pace, also
+// the next blow right after it.
 TEST_F(LumberTest, AfterASwingWithTheStickHeldHisClipMatchesHisSpeedAgain) {
     struct Case {
         float value;
         const char* state;
-    } cases[] = {{1.0f, "Run"}, {0.3f, "Walk"}};
+        const char* swing;
+    } cases[] = {{1.0f, "Run", "AtkRun"}, {0.3f, "Walk", "AtkWalk"}};
     SceneObject* ship = NewObject("Ship");
     pc->InitValue(10);
     for (const Case& c : cases) {
@@ -56,16 +61,37 @@ TEST_F(LumberTest, AfterASwingWithTheStickHeldHisClipMatchesHisSpeedAgain) {
         engine.RunSeconds(0.3f, 0.02f);
         ASSERT_EQ(anim->state(), c.state);
         pc->AddWood(nullptr);
+        pc->AddWood(nullptr);
         ASSERT_TRUE(pc->ReduceWood(ship));  // a hand-over swings the axe
         engine.RunSeconds(0.1f, 0.02f);
-        ASSERT_EQ(anim->state(), "Atk");
-        engine.RunSeconds(0.5f, 0.02f);  // the swing is over
+        ASSERT_EQ(anim->state(), c.swing) << c.value;
+        engine.RunSeconds(0.36f, 0.02f);  // the end of the swing: the next piece swings again
+        ASSERT_TRUE(pc->ReduceWood(ship));
+        std::set<std::string> states;
+        for (int i = 0; i < 10; ++i) {  // the first swing ends, the next one starts
+            engine.RunFrame(0.02f);
+            states.insert(anim->state());
+        }
+        EXPECT_EQ(states.count("Atk"), 0u) << c.value << ": the next blow stands still";
+        EXPECT_EQ(anim->state(), c.swing) << c.value;
+        engine.RunSeconds(0.5f, 0.02f);  // the swings are over
         EXPECT_EQ(anim->state(), c.state) << c.value;
         Vec3 at = pc->object().position();
         engine.RunSeconds(0.2f, 0.02f);
         EXPECT_GT(glm::length(pc->object().position() - at), 0.2f * 0.9f * 5 * c.value) << "he moves all the while";
         EXPECT_EQ(anim->state(), c.state) << c.value;
     }
+    // Let go during a swing, the next blow is a standing one.
+    pc->AddWood(nullptr);
+    pc->AddWood(nullptr);
+    ASSERT_TRUE(pc->ReduceWood(ship));
+    engine.RunSeconds(0.1f, 0.02f);
+    ASSERT_EQ(anim->state(), "AtkWalk");
+    Joystick(0);
+    engine.RunSeconds(0.36f, 0.02f);
+    ASSERT_TRUE(pc->ReduceWood(ship));
+    engine.RunSeconds(0.2f, 0.02f);
+    EXPECT_EQ(anim->state(), "Atk");
 }
 
 TEST_F(LumberTest, RunningMovesAlongHisFacingAtFiveMetresASecondAndReleasingStopsHim) {

@@ -111,7 +111,7 @@ TEST_F(GameTemplates, TheLumberjackChopsARealTreeDownAndStacksItsWood) {
     Tree* tree = pc.currentTree.get();
     ASSERT_TRUE(tree);
     EXPECT_TRUE(pc.atkAxe->activeSelf());
-    EXPECT_EQ(pc.m_animator->state(), "Atk");
+    EXPECT_TRUE(pc.Swinging()) << pc.m_animator->state();
     int sections = static_cast<int>(tree->trunkList.size());
     float crown = tree->leaf->position().y;
     engine.RunSeconds(0.6f, 1 / 60.0f);
@@ -122,6 +122,34 @@ TEST_F(GameTemplates, TheLumberjackChopsARealTreeDownAndStacksItsWood) {
     EXPECT_GE(pc.woodCount, sections);
     EXPECT_EQ(static_cast<int>(pc.woodList.size()), pc.woodCount);
     for (const std::string& l : log.lines()) EXPECT_EQ(l.find("error"), std::string::npos) << l;
+}
+
+// With the game's own clips: a swing begun while he runs keeps his legs running (the swing's own
+// legs stand braced, and he would glide at full speed), and the swing lands its blow.
+TEST_F(GameTemplates, ASwingWhileHeRunsKeepsHisLegsRunning) {
+    scene->CreateScene(1);
+    PlayerControl& pc = *scene->level->player;
+    gm->gp = GamePhase::Play;
+    gm->m_fRockerValue = 1;  // at full speed to the first tree ahead, and on into it
+    gm->m_vRockerDirection = {0, 1};
+    Animator& anim = *pc.m_animator;
+    SceneObject* leg = anim.object().FindChild("LegL");
+    ASSERT_TRUE(leg);
+    float legLo = 1e9f, legHi = -1e9f;
+    int swingFrames = 0;
+    for (int i = 0; i < 120 && swingFrames < 30; ++i) {
+        engine.RunFrame(1 / 60.0f);
+        if (anim.state() == "Idle" || anim.state() == "Walk" || anim.state() == "Run" || anim.inTransition()) continue;
+        ASSERT_EQ(anim.state(), "AtkRun") << "he swings at full stick";
+        ++swingFrames;
+        const float l = math::ToEuler(leg->localRotation()).x;
+        legLo = std::min(legLo, l), legHi = std::max(legHi, l);
+    }
+    ASSERT_EQ(swingFrames, 30) << "no swing within two seconds";
+    EXPECT_GT(legHi - legLo, 60) << "the legs stride as in the run";
+    Tree* tree = pc.currentTree.get();
+    ASSERT_TRUE(tree);
+    EXPECT_LT(tree->trunkCount, static_cast<int>(tree->trunkList.size())) << "the swing lands its blow";
 }
 
 }  // namespace
