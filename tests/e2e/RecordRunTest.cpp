@@ -41,6 +41,35 @@ TEST(RecordRun, AHeadlessSessionPlaysAgainToTheSameReport) {
     EXPECT_EQ(live, replay) << "live:\n" << live.dump(2) << "\nreplay:\n" << replay.dump(2);
 }
 
+// A player with saved progress (level 1 won, its coins, its hint seen) records a session: the
+// recording carries that saved state, so its replay into a fresh data folder starts from it and ends
+// in the same report; a data folder with saved state of its own keeps it, and the log says why the
+// replay may go another way.
+TEST(RecordRun, ASessionFromSavedProgressPlaysAgainFromAFreshFolder) {
+    auto dir = e2e::FreshDir("recordsaved");
+    const std::string live = (dir / "live").string();
+    auto r = RunGame("--headless --autoplay --results 1 --seconds 30 --data-dir " + live);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    r = RunGame("--headless --autoplay --seconds 12 --record " + (dir / "rec.txt").string() + " --data-dir " + live +
+                " --report " + (dir / "live.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string rec = ReadFile(dir / "rec.txt");
+    EXPECT_NE(rec.find("\n# saved state at the start: {"), std::string::npos) << rec.substr(0, 400);
+    EXPECT_NE(rec.find(": level 2 (layout 2) starts"), std::string::npos) << rec.substr(0, 400);
+
+    r = RunGame("--headless --level 2 --seconds 12 --input " + (dir / "rec.txt").string() + " --data-dir " +
+                (dir / "replay").string() + " --report " + (dir / "replay.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto liveReport = ReadJson(dir / "live.json"), replay = ReadJson(dir / "replay.json");
+    EXPECT_GT(liveReport["money"].get<int>(), 0) << liveReport.dump(2);
+    EXPECT_EQ(liveReport, replay) << "live:\n" << liveReport.dump(2) << "\nreplay:\n" << replay.dump(2);
+
+    // The live folder has moved on since (level 2 played): its own saved state stays.
+    r = RunGame("--headless --level 2 --seconds 1 --input " + (dir / "rec.txt").string() + " --data-dir " + live);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(ReadFile(dir / "live" / "game.log").find("has saved state of its own, kept"), std::string::npos);
+}
+
 // A live session in a window (SDL's offscreen driver): frames step by 1/60 s at the clock's pace,
 // and the replay in a headless run of the same screen size gives the same report.
 TEST(RecordRun, AWindowSessionPlaysAgainHeadless) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 
 namespace platform {
 namespace {
@@ -103,6 +106,16 @@ public:
         Input::SetMouseAsFinger(true);
         Line("# Axe & Oar input recording: seed " + std::to_string(o.seed) + ", " + std::to_string(Screen::width()) +
              " x " + std::to_string(Screen::height()) + " screen, " + Number(o.fps) + " frames a second");
+        // The saved state the session starts from (the preferences have been read by now, and nothing
+        // has been saved over them yet): a replay into a fresh data folder starts from it too.
+        std::stringstream state;
+        if (!o.dataDir.empty())
+            if (std::ifstream prefs(std::filesystem::path(o.dataDir) / "prefs.json"); prefs) state << prefs.rdbuf();
+        std::string text = state.str();
+        for (char& c : text)
+            if (c == '\n' || c == '\r') c = ' ';
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty()) Line(InputScript::kSavedStateNote + text);
         log::Info("recording the finger to ", o.record);
         return true;
     }

@@ -2,6 +2,7 @@
 // so that the session plays again headless, frame for frame: a bug report becomes a file.
 //
 //   # Axe & Oar input recording: seed 7, 540 x 960 screen, 60 frames a second
+//   # saved state at the start: {"Level":3,...}      (prefs.json as the session found it, if any)
 //   # 0.000000: level 3 (layout 3) starts
 //   0.516667 press 270 432
 //   ...

@@ -55,10 +55,47 @@ public:
     }
 };
 
+// Before the preferences are read: a fresh data folder takes the saved state the script's recorded
+// session started from. Saved state already there is never replaced.
+class SavedStateModule : public AppModule {
+public:
+    bool Start(Engine&, const AppOptions& o) override {
+        if (o.input.empty() || o.dataDir.empty()) return true;
+        InputScript script;
+        std::string error;
+        // A script that does not load is reported by InputScriptModule.
+        if (!InputScript::Load(o.input, script, error) || script.savedState().empty()) return true;
+        const std::filesystem::path file = std::filesystem::path(o.dataDir) / "prefs.json";
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) || ec) {
+            std::ifstream in(file);
+            std::stringstream have;
+            have << in.rdbuf();
+            std::string text = have.str();
+            for (char& c : text)
+                if (c == '\n' || c == '\r') c = ' ';
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (text != script.savedState())
+                log::Warn("the data folder ", o.dataDir, " has saved state of its own, kept: the recording ", o.input,
+                          " started from other saved state, so its replay may go another way");
+            return true;
+        }
+        std::ofstream out(file, std::ios::trunc);
+        out << script.savedState() << "\n";
+        if (!out) {
+            log::Warn("cannot write the recording's saved state to ", file.string());
+            return true;
+        }
+        log::Info("the data folder starts from the saved state the recording ", o.input, " carries");
+        return true;
+    }
+};
+
 }  // namespace
 
 AXE_ENGINE_SYSTEM(Input, -100, InputSystem);
 AXE_APP_MODULE(InputScript, 10, InputScriptModule);
+AXE_APP_MODULE(InputSavedState, -110, SavedStateModule);
 
 bool InputScript::Parse(const std::string& text, const std::string& source, InputScript& out, std::string& error) {
     InputScript s;
@@ -68,6 +105,12 @@ bool InputScript::Parse(const std::string& text, const std::string& source, Inpu
     double last = -1;
     while (std::getline(in, line)) {
         ++n;
+        if (line.rfind(kSavedStateNote, 0) == 0) {
+            s.savedState_ = line.substr(std::string(kSavedStateNote).size());
+            while (!s.savedState_.empty() && (s.savedState_.back() == ' ' || s.savedState_.back() == '\r'))
+                s.savedState_.pop_back();
+            continue;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::vector<std::string> w;

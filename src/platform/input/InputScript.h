@@ -7,6 +7,11 @@
 // first frame whose time reaches it; a finger held still reports "held still" in the frames between
 // steps. The finger is a number from 0 to 9, 0 when left out, so several fingers can be down at
 // once. Times must not go backwards.
+//
+// A recording (--record) also carries the saved state its session started from, on one comment
+// line "# saved state at the start: <prefs.json>". A run playing it into a data folder that holds no
+// prefs.json yet starts from that state, so that the replay goes the way the session went; a folder
+// with saved state of its own keeps it (and the replay may go another way: a warning says so).
 #pragma once
 
 #include <string>
@@ -31,6 +36,9 @@ public:
     static bool Load(const std::string& path, InputScript& out, std::string& error);
 
     const std::vector<InputStep>& steps() const { return steps_; }
+    // The saved state the recorded session started from ("" when the script carries none).
+    const std::string& savedState() const { return savedState_; }
+    static constexpr const char* kSavedStateNote = "# saved state at the start: ";
 
     // Makes this the script that feeds the input every frame (replaces an earlier one).
     static void Install(InputScript script);
@@ -41,6 +49,7 @@ public:
 
 private:
     std::vector<InputStep> steps_;
+    std::string savedState_;
     size_t next_ = 0;
 };
 
