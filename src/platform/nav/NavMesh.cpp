@@ -185,13 +185,42 @@ struct NavMesh::Impl {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        Forget();
     }
+
+    // The last search at the usual extents, kept: a caller that plans many ways from one place (the
+    // autopilot weighing where to go) searches for that place once. The very same point gives the
+    // very same answer; a new mesh forgets it.
+    struct NearestMemo {
+        bool valid = false;
+        float p[3];
+        float nearest[3];
+        dtPolyRef ref = 0;
+    };
+    mutable NearestMemo memo[2];  // the newer first: a way's two ends
+    void Forget() const { memo[0].valid = memo[1].valid = false; }
 
     // The polygon nearest to p and the nearest point on it.
     dtPolyRef Nearest(const float* p, float* nearest, const float* ext = nullptr) const {
         dtPolyRef ref = 0;
         if (!query) return 0;
-        if (dtStatusFailed(query->findNearestPoly(p, ext ? ext : extents, &filter, &ref, nearest))) return 0;
+        if (!ext)
+            for (int i = 0; i < 2; ++i) {
+                const NearestMemo& k = memo[i];
+                if (!k.valid || k.p[0] != p[0] || k.p[1] != p[1] || k.p[2] != p[2]) continue;
+                if (k.ref) dtVcopy(nearest, k.nearest);
+                if (i == 1) std::swap(memo[0], memo[1]);
+                return memo[0].ref;
+            }
+        if (dtStatusFailed(query->findNearestPoly(p, ext ? ext : extents, &filter, &ref, nearest))) ref = 0;
+        if (!ext) {
+            memo[1] = memo[0];
+            NearestMemo& k = memo[0];
+            k.valid = true;
+            dtVcopy(k.p, p);
+            if (ref) dtVcopy(k.nearest, nearest);
+            k.ref = ref;
+        }
         return ref;
     }
 };
