@@ -5,7 +5,9 @@
 //
 // The run is cut into segments, each on one layout (the layouts come from the game data), and the
 // segments take turns: the autopilot plays one, seeded random presses, drags and releases over the
-// whole screen and on every button play the next. The random hand may change the level (the result
+// whole screen and on every button shown play the next (every second of those starts once the
+// autopilot has brought up a result screen, and the next autopilot segment is as much shorter, so
+// that half the frames are the autopilot's). The random hand may change the level (the result
 // screen's buttons); each segment starts on its own layout again. It prints the resident memory, the
 // longest frame and the sizes of game.log and analytics.jsonl as it goes and at the end, and fails
 // (exit 1) when the autopilot makes no progress for 120 s of play: nothing collected, handed in,
@@ -19,11 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "flow/AutoPlay.h"
 #include "flow/DataManager.h"
+#include "flow/GameManager.h"
 #include "flow/G.h"
 #include "flow/GameData.h"
 #include "flow/GameReport.h"
@@ -37,6 +41,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/ResultUI.h"
 
 using namespace platform;
 
@@ -109,11 +116,23 @@ public:
             engine_.RequestQuit();
             return;
         }
-        if (frame_ % g_settings.segment == 0) StartSegment();
-        if (autopilot_)
-            WatchProgress(dt);
-        else
+        if (frame_ >= nextSegmentAt_) StartSegment();
+        if (leadIn_ && (ResultShown() || frame_ - segmentStart_ >= g_settings.segment / 2)) {
+            // The autopilot hands the game over to the random hand, which starts on its result screen;
+            // the random hand gets its whole segment still, and the next autopilot segment is as much
+            // shorter.
+            leadIn_ = false;
+            AutoPlay::SetEnabled(false);
+            nextSegmentAt_ += frame_ - segmentStart_;
+            owedFrames_ += frame_ - segmentStart_;
+        }
+        if (autopilot_ || leadIn_) {
+            ++autopilotFrames_;
+            if (autopilot_) WatchProgress(dt);
+        } else {
+            ++randomFrames_;
             RandomHand();
+        }
         if (frame_ % (g_settings.frames / 20 > 0 ? g_settings.frames / 20 : 1) == 0) PrintLine();
         ++frame_;
     }
@@ -122,11 +141,16 @@ public:
         PrintLine();
         std::printf("soak: %ld frames (%.0f s of play) in %.0f s, %.0f frames/s\n", frame_, frame_ / double(kFps),
                     WallSeconds(), frame_ / std::max(WallSeconds(), 1e-9));
+        std::printf("soak: %ld frames of autopilot play, %ld of the random hand\n", autopilotFrames_, randomFrames_);
         std::printf("soak: resident memory %.1f MiB at the start, %.1f MiB at the end, peak %.1f MiB\n", startMiB_,
-                    ResidentMiB(), PeakMiB());
+                    ResidentMiB(), std::max(PeakMiB(), ResidentMiB()));
         std::printf("soak: longest frame %.1f ms (frame %ld, layout %d); %ld frames over 16.7 ms, %ld over 100 ms\n",
                     longestMs_, longestFrame_, longestLayout_, slowFrames_, verySlowFrames_);
         std::printf("soak: game.log %.1f KiB, analytics.jsonl %.1f KiB\n", FileKiB("game.log"), FileKiB("analytics.jsonl"));
+        std::string names;
+        for (const auto& n : pressedButtons_) names += (names.empty() ? "" : ", ") + n;
+        std::printf("soak: the random hand pressed %ld times on buttons, %zu different ones: %s\n", buttonPresses_, pressedButtons_.size(),
+                    names.c_str());
         std::printf("soak: %d segments, longest autopilot stretch without progress %.0f s\n", segments_, worstStill_);
         for (const auto& s : stuck_) std::printf("soak: STUCK %s\n", s.c_str());
         g_stuck = !stuck_.empty();
@@ -140,18 +164,39 @@ private:
             start_ = std::chrono::steady_clock::now();
             startMiB_ = ResidentMiB();
         }
-        // Segments 0, 1 on layout 1 (autopilot, then the random hand), 2, 3 on layout 2, ...
+        // Segments 0, 1 on layout 1 (autopilot, then the random hand), 2, 3 on layout 2, ... Every
+        // second random segment starts with the autopilot playing until the result screen shows (or
+        // for half the segment), so that the random hand meets the result screens' buttons too.
         layout_ = static_cast<int>((segments_ / 2) % g_settings.layouts) + 1;
         autopilot_ = segments_ % 2 == 0;
+        leadIn_ = segments_ % 4 == 3;
+        segmentStart_ = frame_;
+        long length = g_settings.segment;
+        if (autopilot_) {
+            length = std::max(g_settings.segment / 4, g_settings.segment - owedFrames_);
+            owedFrames_ -= g_settings.segment - length;
+        }
+        nextSegmentAt_ = frame_ + std::max(1L, length);
         ++segments_;
         if (fingerDown_) Input::FeedFingerUp(0, fingerAt_);
         fingerDown_ = false;
-        AutoPlay::SetEnabled(autopilot_);
+        AutoPlay::SetEnabled(autopilot_ || leadIn_);
         // The level number of a layout is the layout's own number; the next scene load plays it.
         Prefs::SetInt(G::LEVEL, layout_);
         World::Current().LoadScene("PlayScene");
         mark_.clear();
         still_ = 0;
+    }
+
+    static bool ResultShown() {
+        GameManager* gm = GameManager::instance.get();
+        return gm && gm->resultUI && gm->resultUI->shown >= 0;
+    }
+
+    static std::string PathOf(const SceneObject& o) {
+        std::string path = o.name();
+        for (const SceneObject* p = o.parent(); p && p->parent(); p = p->parent()) path = p->name() + "/" + path;
+        return path;
     }
 
     void WatchProgress(float dt) {
@@ -177,12 +222,26 @@ private:
         return {x(rng_), y(rng_)};
     }
 
-    // A point on one of the buttons shown now, or anywhere when none is.
+    // The middle of one of the buttons that a press there would hit now (shown, on top, on a screen
+    // canvas), or anywhere when there is none.
     Vec2 ButtonPoint() {
-        std::vector<Vec2> at;
-        for (ui::Button* b : World::Current().FindAllComponents<ui::Button>()) at.emplace_back(b->object().position());
-        if (at.empty()) return AnyPoint();
-        return at[std::uniform_int_distribution<size_t>(0, at.size() - 1)(rng_)];
+        ui::UiSystem* uiSystem = ui::UiSystem::Current();
+        buttonsAt_.clear();
+        buttonsHere_.clear();
+        World::Current().FindAllComponents<ui::Button>(buttons_);
+        for (ui::Button* b : buttons_) {
+            if (!uiSystem || !b->enabled() || !b->object().activeInHierarchy()) continue;
+            Vec4 c = b->object().localToWorld() * Vec4(ui::UIRect::RectOf(b->object()).center(), 0, 1);
+            Vec2 p(c.x, c.y);
+            if (uiSystem->Raycast(p).button != b) continue;
+            buttonsAt_.push_back(p);
+            buttonsHere_.push_back(PathOf(b->object()));
+        }
+        if (buttonsAt_.empty()) return AnyPoint();
+        size_t i = std::uniform_int_distribution<size_t>(0, buttonsAt_.size() - 1)(rng_);
+        ++buttonPresses_;
+        pressedButtons_.insert(buttonsHere_[i]);
+        return buttonsAt_[i];
     }
 
     void RandomHand() {
@@ -226,6 +285,12 @@ private:
     int segments_ = 0;
     int layout_ = 1;
     bool autopilot_ = true;
+    bool leadIn_ = false;
+    long segmentStart_ = 0;
+    long nextSegmentAt_ = 0;
+    long owedFrames_ = 0;  // autopilot frames of lead-ins, taken off the next autopilot segment
+    long autopilotFrames_ = 0;
+    long randomFrames_ = 0;
     bool fingerDown_ = false;
     Vec2 fingerAt_{0};
     std::string mark_;
@@ -233,6 +298,11 @@ private:
     double worstStill_ = 0;
     bool reportedStill_ = false;
     std::vector<std::string> stuck_;
+    std::vector<ui::Button*> buttons_;
+    std::vector<Vec2> buttonsAt_;
+    std::vector<std::string> buttonsHere_;
+    std::set<std::string> pressedButtons_;
+    long buttonPresses_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point last_;
     double startMiB_ = 0;
