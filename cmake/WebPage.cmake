@@ -5,7 +5,7 @@ set(AXE_WEB_PRE_JS "${CMAKE_SOURCE_DIR}/src/platform/prefs/StoreSyncWeb.js")
 target_link_options(axeoar PRIVATE
   -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -fexceptions
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
   "-sEXPORTED_FUNCTIONS=_main,_axe_report" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md")

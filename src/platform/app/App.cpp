@@ -288,7 +288,7 @@ int RunApp(const std::vector<std::string>& args) {
     // plays again the same way.
     if (!display && o.sizeGiven) Screen::Set(o.width, o.height);
 
-    auto run = std::make_unique<Run>();
+    auto run = std::make_shared<Run>();
     Run* r = run.get();
     r->o = o;
     r->display = std::move(display);
@@ -375,7 +375,8 @@ int RunApp(const std::vector<std::string>& args) {
             };
             loop.finish = finish;
             loop.background = saveAll;
-            // In the browser this never returns: the page's frames go on with the run kept above.
+            loop.keep = run;
+            // In the browser this never returns: the page's frames go on with the run the loop keeps.
             RunFrameLoop(std::move(loop));
         }
     }

@@ -1,10 +1,12 @@
 // The frame loop of a program with a window. On the desktop it loops until the game ends and then
 // returns; in the browser the page's animation frames drive it (the browser's vsync is its frame
-// cap), and RunFrameLoop hands the thread back to the browser at once, never to return: everything
-// that lives on its caller's stack stays alive for as long as the page does.
+// cap), and RunFrameLoop hands the thread back to the browser at once, never to return. What the
+// frames use belongs in `keep`: whether the callers' stack is kept or unwound then depends on how
+// exceptions are compiled, so nothing on it may be relied on.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -23,6 +25,8 @@ struct FrameLoopHooks {
     // must be kept is saved at once, since the page may be closed without another word. Frames go
     // on when the page is shown again, without counting the time away.
     std::function<void()> background;
+    // What the hooks work on, held for as long as the loop runs (in the browser: as long as the page).
+    std::shared_ptr<void> keep;
 };
 
 void RunFrameLoop(FrameLoopHooks hooks);

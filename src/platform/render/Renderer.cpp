@@ -525,8 +525,13 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
     glDepthMask(GL_TRUE);
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
-    if (++frames_ % 120 == 0) SweepCaches();
-    if (std::string e = gl::TakeError(); !e.empty()) log::Warn("renderer: ", e, " while drawing a frame");
+    // Every 120 frames: the caches are swept and the GL's errors read. Reading them waits for the GPU
+    // to finish all the work sent so far (a browser's WebGL asks its GPU process), which every frame
+    // would cost as much as drawing it.
+    if (++frames_ % 120 == 0) {
+        SweepCaches();
+        if (std::string e = gl::TakeError(); !e.empty()) log::Warn("renderer: ", e, " while drawing the last frames");
+    }
 }
 
 }  // namespace platform
