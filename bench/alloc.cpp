@@ -12,7 +12,7 @@
 //   --trace      also print where the counted allocations come from (addresses: addr2line -C -f -e)
 //
 // Prints one line a level:
-//   alloc level N frames=F allocs=A allocs_per_frame=X max_in_a_frame=M scene_loads=L
+//   alloc level N frames=F allocs=A allocs_per_frame=X max_in_a_frame=M frames_with_allocs=W scene_loads=L
 #include <LinearMath/btAlignedAllocator.h>
 #include <DetourAlloc.h>
 #include <RecastAlloc.h>
@@ -112,7 +112,7 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 namespace {
 
 struct LevelRun {
-    long frames = 0, allocs = 0, maxInFrame = 0, loads = 0;
+    long frames = 0, allocs = 0, maxInFrame = 0, loads = 0, framesWithAllocs = 0;
 };
 
 LevelRun Play(int level, float seconds, float warmup, bool autopilot, bool trace) {
@@ -154,6 +154,7 @@ LevelRun Play(int level, float seconds, float warmup, bool autopilot, bool trace
         ++r.frames;
         r.allocs += n;
         r.maxInFrame = std::max(r.maxInFrame, n);
+        if (n > 0) ++r.framesWithAllocs;
     });
     g_tracing = trace;
     RunApp(autopilot ? args({"--autoplay"}) : args({"--input", recording.string()}));
@@ -222,10 +223,10 @@ int main(int argc, char** argv) {
     if (levels.empty()) levels = {3, 5};
     for (int level : levels) {
         LevelRun r = Play(level, seconds, warmup, autopilot, trace);
-        std::printf("alloc level %d%s frames=%ld allocs=%ld allocs_per_frame=%.2f max_in_a_frame=%ld scene_loads=%ld\n", level,
+        std::printf("alloc level %d%s frames=%ld allocs=%ld allocs_per_frame=%.2f max_in_a_frame=%ld frames_with_allocs=%ld scene_loads=%ld\n", level,
                     autopilot ? " autopilot" : "",
                     r.frames, r.allocs, r.frames ? static_cast<double>(r.allocs) / static_cast<double>(r.frames) : 0.0,
-                    r.maxInFrame, r.loads);
+                    r.maxInFrame, r.framesWithAllocs, r.loads);
 #ifdef AXE_ALLOC_TRACE
         if (trace) PrintSites();
         g_frame->clear();

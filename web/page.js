@@ -22,6 +22,28 @@
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu', 'selectstart']
     .forEach(function (type) { document.addEventListener(type, block, { passive: false }); });
 
+  // --- sound after the first touch: a browser keeps an audio context made before the player
+  // touched the page suspended until a touch ends, a click or a key (a touch's start is not enough
+  // on a phone, and the browser's own gestures are blocked above, so no mouse events follow a tap).
+  var audioContexts = [];
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Made = window[name];
+    if (typeof Made !== 'function') return;
+    var Kept = function (options) {
+      var c = new Made(options);
+      audioContexts.push(c);
+      return c;
+    };
+    Kept.prototype = Made.prototype;
+    window[name] = Kept;
+  });
+  var wake = function () {
+    audioContexts.forEach(function (c) { if (c.state === 'suspended') c.resume().catch(function () {}); });
+  };
+  ['touchend', 'pointerup', 'mousedown', 'keydown', 'click']
+    .forEach(function (type) { document.addEventListener(type, wake, { capture: true }); });
+  window.axeAudioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
+
   // --- WebGL 2, or a clear word instead of a blank page.
   var probe = document.createElement('canvas');
   if (!window.WebAssembly || !probe.getContext('webgl2')) {

@@ -6,6 +6,7 @@
 #include "flow/G.h"
 #include "flow/GameManager.h"
 #include "platform/app/App.h"
+#include "ui/AudioManager.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
 
@@ -42,6 +43,7 @@ JsonValue GameReport::Build() {
     r["layout"] = gm ? gm->datalevel : 0;
     r["money"] = G::dc().GetMoney();
     r["paused"] = gm ? gm->IsPaused() : false;
+    r["music"] = AudioManager::instance && AudioManager::instance->BgmPlaying();
     if (gm && gm->resultUI && gm->resultUI->shown >= 0)
         r["result"] = gm->resultUI->shown == 1 ? "won" : "lost";
     else

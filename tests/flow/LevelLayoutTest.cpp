@@ -220,7 +220,8 @@ TEST_F(LevelLayouts, NothingAPlayerMustSeeHidesBehindACrownFromThePlayCamera) {
 
 // The beasts' ground, built with the play scene's navigation settings, keeps a beast's whole body
 // on land: from the walkable ground nearest to any point just off the shore (or off a hill top),
-// the front of a beast standing there and facing that point is still over the ground.
+// the front of a beast standing there and facing that point is still over the ground. Every patrol
+// point lies on that ground.
 TEST_F(LevelLayouts, ABeastAtTheEdgeOfItsGroundStandsWithItsHeadOverLand) {
     // The play scene's navigation settings.
     platform::JsonValue playScene;
@@ -252,7 +253,7 @@ TEST_F(LevelLayouts, ABeastAtTheEdgeOfItsGroundStandsWithItsHeadOverLand) {
     Destroy(probe);
 
     for (int n = 1; n <= count; ++n)
-        With(n, [&](const Layout&) {
+        With(n, [&](const Layout& l) {
             std::vector<ColliderGeometry> ground;
             for (NavWalkable* w : scene->level->object().GetComponentsInChildren<NavWalkable>())
                 for (Collider* c : w->object().GetComponents<Collider>()) ground.push_back(c->worldGeometry());
@@ -293,6 +294,15 @@ TEST_F(LevelLayouts, ABeastAtTheEdgeOfItsGroundStandsWithItsHeadOverLand) {
                 }
             }
             EXPECT_GT(probes, 10) << "level " << n;
+            // A beast takes its next patrol point once it stands within 0.2 m of this one: every point
+            // lies on that ground, or the beast would stand at the nearest spot for good.
+            for (const auto& walk : l.patrols)
+                for (Vec3 w : walk) {
+                    auto on = mesh.ClosestPoint(w, Vec3(3.0f, 3.0f, 3.0f));
+                    ASSERT_TRUE(on) << "level " << n << ": no beast ground near the patrol point (" << w.x << ", " << w.z << ")";
+                    EXPECT_LT(math::DistanceXZ(*on, w), 0.1f) << "level " << n << ": the patrol point (" << w.x << ", " << w.z
+                                                             << ") is off the beasts' ground";
+                }
         });
 }
 

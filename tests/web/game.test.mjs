@@ -229,3 +229,35 @@ test('a browser without WebGL 2 shows a message instead of a blank page', async 
     site.server.close();
   }
 });
+
+test('the music starts with the first tap and falls silent while the page is hidden', async () => {
+  const site = await serve();
+  const browser = await launch({ width: W, height: H });
+  try {
+    const page = await phonePage(browser, { width: W, height: H });
+    const title = await openGame(page, site.url);
+    assert.equal(title.music, false);
+    const states = () => page.evaluate(() => window.axeAudioStates());
+    assert.ok((await states()).length > 0, 'the game made its audio context');
+
+    await start(page);
+    await page.waitForFunction(() => window.axeAudioStates().every((s) => s === 'running'), { timeout: 5000, polling: 50 })
+      .catch(async () => assert.fail(`the tap woke no sound: ${await states()}`));
+    assert.equal((await waitForReport(page, (r) => r.music, { timeout: 5000, what: 'the music' })).music, true);
+
+    // The page put away: the frames stop, and the music with them; shown again, it plays on.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    assert.equal((await report(page)).music, false, 'the music plays on behind a hidden page');
+    await setHidden(false);
+    assert.equal((await waitForReport(page, (r) => r.music, { timeout: 5000, what: 'the music again' })).music, true);
+    assert.deepEqual(errorsOf(page), []);
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+});

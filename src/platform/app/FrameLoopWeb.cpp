@@ -1,9 +1,10 @@
 // The browser's frame loop: one frame per animation frame of the page. A hidden page pauses it
-// (and saves, through the background hook); a page shown again goes on from where it was.
+// (silences the game and saves, through the background hook); a page shown again goes on from where it was.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/app/FrameLoop.h"
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -52,11 +53,13 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
         log::Info("the page is hidden: the game pauses and saves");
         s.paused = true;
         emscripten_pause_main_loop();
+        lifecycle::SetForeground(false);  // the music falls silent now: no frame comes to do it
         if (s.hooks.background) s.hooks.background();
     } else if (!e->hidden && s.paused) {
         log::Info("the page is shown again: the game goes on");
         s.paused = false;
         s.last = s.hooks.now();
+        lifecycle::SetForeground(true);
         emscripten_resume_main_loop();
     }
     return EM_FALSE;

@@ -63,21 +63,26 @@ int AddForegroundListener(ForegroundListener listener) {
 
 void RemoveForegroundListener(int id) { Listeners().erase(id); }
 
-std::optional<bool> ForegroundOf(const SDL_Event& e) {
+bool Sight::Take(const SDL_Event& e) {
     switch (e.type) {
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: return false;
-        case SDL_APP_DIDENTERFOREGROUND: return true;
+        case SDL_APP_DIDENTERBACKGROUND: front_ = false; break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: front_ = true; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: return false;
+                case SDL_WINDOWEVENT_HIDDEN: shown_ = false; break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: return true;
-                default: return std::nullopt;
+                case SDL_WINDOWEVENT_SHOWN: shown_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+                default: break;
             }
-        default: return std::nullopt;
+            break;
+        default: break;
     }
+    return InFront();
 }
 
 void RequestSave() { saveRequested = true; }

@@ -3,13 +3,12 @@
 // SIGTERM, SIGINT). What must be kept is then saved by the main loop at the top of its next frame,
 // through AppModule::Save; a quit also ends the loop. Signal handlers only set a flag.
 //
-// Whether the game is in front of the player at all: not while its window is minimised or hidden
-// or the application (the browser's page) is in the background. What must not go on unseen (the
+// Whether the game is in front of the player at all: not while its window is minimised, hidden or
+// without the focus, or the application (the browser's page) is in the background. What must not go on unseen (the
 // music) listens for the change.
 #pragma once
 
 #include <functional>
-#include <optional>
 
 union SDL_Event;
 
@@ -35,9 +34,18 @@ void SetForeground(bool on);
 using ForegroundListener = std::function<void(bool inForeground)>;
 int AddForegroundListener(ForegroundListener listener);
 void RemoveForegroundListener(int id);
-// What an SDL event says about it: put away, back, or nothing (a lost focus leaves the game in
-// sight).
-std::optional<bool> ForegroundOf(const SDL_Event& event);
+// What the events of a window and its application say about it: the game is in front of the
+// player while its window is shown, has the focus and the application is not in the background.
+// Each is followed on its own, so a window restored while another one has the focus stays away.
+class Sight {
+public:
+    // Takes an SDL event in; the answer is whether the game is in front now.
+    bool Take(const SDL_Event& event);
+    bool InFront() const { return shown_ && focused_ && front_; }
+
+private:
+    bool shown_ = true, focused_ = true, front_ = true;
+};
 
 // The signal that asked the program to quit, or 0.
 int QuitSignal();

@@ -125,7 +125,7 @@ bool GlDisplay::Pump() {
             case lifecycle::Ask::Save: lifecycle::RequestSave(); break;
             case lifecycle::Ask::Nothing: break;
         }
-        if (std::optional<bool> inFront = lifecycle::ForegroundOf(e)) lifecycle::SetForeground(*inFront);
+        lifecycle::SetForeground(sight_.Take(e));
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app/App.h"
+#include "platform/app/Lifecycle.h"
 #include "platform/core/Image.h"
 #include "platform/render/EglContext.h"
 #include "platform/render/RenderTarget.h"
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<RenderTarget> target_;
     int width_ = 0, height_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    lifecycle::Sight sight_;  // whether the window is in front of the player
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

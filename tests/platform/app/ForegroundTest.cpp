@@ -22,22 +22,38 @@ SDL_Event App(Uint32 type) {
     return e;
 }
 
+// Each row plays its events from a window in front; the game is in front after them or not.
 TEST(Foreground, WindowAndApplicationEventsSayWhetherTheGameIsInSight) {
     struct Case {
         const char* name;
-        SDL_Event event;
-        std::optional<bool> says;
+        std::vector<SDL_Event> events;
+        bool inFront;
     } cases[] = {
-        {"minimised", Window(SDL_WINDOWEVENT_MINIMIZED), false}, {"hidden", Window(SDL_WINDOWEVENT_HIDDEN), false},
-        {"restored", Window(SDL_WINDOWEVENT_RESTORED), true},    {"shown", Window(SDL_WINDOWEVENT_SHOWN), true},
-        {"to the background", App(SDL_APP_WILLENTERBACKGROUND), false},
-        {"in the background", App(SDL_APP_DIDENTERBACKGROUND), false},
-        {"back in front", App(SDL_APP_DIDENTERFOREGROUND), true},
-        {"focus lost: still in sight", Window(SDL_WINDOWEVENT_FOCUS_LOST), std::nullopt},
-        {"moved", Window(SDL_WINDOWEVENT_MOVED), std::nullopt},
-        {"a key", App(SDL_KEYDOWN), std::nullopt},
+        {"minimised", {Window(SDL_WINDOWEVENT_MINIMIZED)}, false},
+        {"hidden", {Window(SDL_WINDOWEVENT_HIDDEN)}, false},
+        {"minimised, restored", {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED)}, true},
+        {"hidden, shown", {Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_SHOWN)}, true},
+        {"focus lost", {Window(SDL_WINDOWEVENT_FOCUS_LOST)}, false},
+        {"focus lost and back", {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, true},
+        {"focus lost, minimised, restored without the focus",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED)},
+         false},
+        {"minimised, the focus back before the window",
+         {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         false},
+        {"to the background", {App(SDL_APP_WILLENTERBACKGROUND)}, false},
+        {"in the background", {App(SDL_APP_DIDENTERBACKGROUND)}, false},
+        {"back in front", {App(SDL_APP_DIDENTERBACKGROUND), App(SDL_APP_DIDENTERFOREGROUND)}, true},
+        {"moved", {Window(SDL_WINDOWEVENT_MOVED)}, true},
+        {"a key", {App(SDL_KEYDOWN)}, true},
     };
-    for (auto& c : cases) EXPECT_EQ(lifecycle::ForegroundOf(c.event), c.says) << c.name;
+    for (auto& c : cases) {
+        lifecycle::Sight sight;
+        bool inFront = true;
+        for (auto& e : c.events) inFront = sight.Take(e);
+        EXPECT_EQ(inFront, c.inFront) << c.name;
+        EXPECT_EQ(sight.InFront(), c.inFront) << c.name;
+    }
 }
 
 TEST(Foreground, ListenersHearEachChangeOnce) {
