@@ -202,6 +202,28 @@ TEST_F(LumberTest, ABadgeFacesTheCameraWhileHeTurnsAndTheCameraSwings) {
     }
 }
 
+// A badge made in the middle of a frame (a "+1" as he picks wood up, his back to the camera) reads
+// flat in the very frame it is drawn first, not mirrored by his turn until its first late step.
+TEST_F(LumberTest, ABadgeMadeDuringAFrameFacesTheCameraInThatFrame) {
+    struct MakesABadge : Behaviour {
+        SceneObject* under = nullptr;
+        SceneObject* made = nullptr;
+        void FrameStep() override {
+            if (made) return;
+            made = World::Current().NewObject("Badge", under);
+            made->SetLocalPosition({0, 2.2f, 0});
+            made->AddComponent<FaceToCamera>();
+        }
+    };
+    pc->object().SetRotation(glm::angleAxis(math::kPi, Vec3(0, 1, 0)));  // his back to the camera
+    auto* maker = NewObject("Maker")->AddComponent<MakesABadge>();
+    maker->under = pc->numbers.get();
+    engine.RunFrame(0.02f);  // the badge is made and drawn
+    ASSERT_NE(maker->made, nullptr);
+    float dot = std::min(std::abs(glm::dot(maker->made->rotation(), cam->rotation())), 1.0f);
+    EXPECT_LT(2.0f * std::acos(dot) * 180.0f / math::kPi, 0.1f) << "drawn turned like him";
+}
+
 TEST_F(LumberTest, HisGroundPositionIgnoresHeight) {
     pc->object().SetPosition({2, 5, 3});
     EXPECT_EQ(pc->GetPositionXZ(), Vec2(2, 3));
