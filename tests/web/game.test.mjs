@@ -122,6 +122,46 @@ describe('the game in a phone browser', () => {
     }
   });
 
+  test('a finger pressed while the camera swings steers once it ends; a second finger never takes the stick over', async () => {
+    const page = await freshPage();
+    try {
+      await openGame(page, site.url);
+      const before = (await report(page)).player.position;
+      await page.touchscreen.tap(W / 2, H * 0.6);
+      // At once, while the camera still swings into place: a press, and a drag up held.
+      const first = await page.touchscreen.touchStart(W / 2, H * 0.7);
+      for (let i = 1; i <= 4; ++i) {
+        await sleep(30);
+        await first.move(W / 2, H * 0.7 - 15 * i);
+      }
+      const steering = await waitForReport(page, (r) => r.phase === 'Play' && r.joystick.steering,
+        { timeout: 5000, what: 'the steer of the finger pressed during the swing' });
+      await sleep(1000);
+      const walked = await report(page);
+      assert.ok(distance(walked.player.position, before) > 0.5, `he walked: ${before} -> ${walked.player.position}`);
+      assert.equal(steering.joystick.steering, true);
+
+      // A second finger comes down and rests; the first lets go: he stops, and the resting finger
+      // steers nothing, even when it moves.
+      const second = await page.touchscreen.touchStart(W * 0.8, H * 0.85);
+      await sleep(200);
+      await first.end();
+      const released = await waitForReport(page, (r) => r.joystick.steering === false,
+        { timeout: 5000, what: 'the end of the steer when the first finger lifts' });
+      await sleep(300);
+      await second.move(W * 0.8, H * 0.65);
+      await sleep(700);
+      const later = await report(page);
+      assert.equal(later.joystick.steering, false, 'the second finger took the stick over');
+      assert.ok(distance(later.player.position, released.player.position) < 0.05,
+        `he stands still: ${released.player.position} -> ${later.player.position}`);
+      await second.end();
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
   test('a level won by ?autoplay=1 is kept: a reload starts on the next level with the reward', async () => {
     const page = await freshPage();
     try {
