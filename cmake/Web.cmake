@@ -11,11 +11,13 @@ add_compile_options(${AXE_WEB_OPT})
 add_link_options(${AXE_WEB_OPT})
 
 # Where the pinned archives live: AXE_DEPS_DIR, or a shared/deps folder beside the project's folder
-# or beside one of its parents. Without one, the same upstream commits are fetched.
+# or beside one of its parents, or the studio machines' /work/shared/deps (a clone made elsewhere, as
+# CI's, finds them there). Without one, the same upstream commits are fetched.
 set(AXE_DEPS_DIR "$ENV{AXE_DEPS_DIR}" CACHE PATH "Folder of the pinned source archives (shared/deps)")
 if(NOT AXE_DEPS_DIR)
-  foreach(up "" "/.." "/../..")
-    get_filename_component(candidate "${CMAKE_SOURCE_DIR}${up}/../shared/deps" ABSOLUTE)
+  foreach(candidate "${CMAKE_SOURCE_DIR}/../shared/deps" "${CMAKE_SOURCE_DIR}/../../shared/deps"
+                    "${CMAKE_SOURCE_DIR}/../../../shared/deps" "/work/shared/deps")
+    get_filename_component(candidate "${candidate}" ABSOLUTE)
     if(EXISTS "${candidate}/README.md")
       set(AXE_DEPS_DIR "${candidate}" CACHE PATH "Folder of the pinned source archives (shared/deps)" FORCE)
       break()

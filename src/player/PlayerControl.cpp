@@ -164,13 +164,12 @@ void PlayerControl::KeepClipWithStatus() {
     if (!m_animator) return;
     // A swing (a blow or a hand-over) leads back to idle whatever he does meanwhile, and his status
     // has not changed, so nothing would ask for his walk or run again: he would glide in the
-    // standing pose. Once the swing is over, the clip of his status is asked for once more; while
-    // he walks or runs it is asked for already during the swing, so that a next blow right after
-    // it takes the legs of his pace (the controller lets a pace go before a swing).
+    // standing pose. So the clip of his status is asked for in every step until it plays: during a
+    // swing it changes the swing's legs to his pace, after it it plays (the controller lets a pace go
+    // before a next swing, so that one takes his legs too).
     const char* want = status == PlayerStatus::Walk ? "Walk" : status == PlayerStatus::Run ? "Run" : "Idle";
     if (m_animator->IsInState(want) || m_animator->IsTriggerSet(want)) return;
-    const bool moving = status == PlayerStatus::Walk || status == PlayerStatus::Run;
-    if (!moving && (Swinging() || m_animator->IsTriggerSet("Atk"))) return;
+    if (status == PlayerStatus::Idle && m_animator->IsInState("Atk")) return;  // a standing swing stands
     SetTrigger(want);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
@@ -77,12 +78,19 @@ void TargetPointer::LateStep() {
     Vec2 at;
     float angle = 0;
     wanted = false;
+    // While the interface draws the target's own badge (in front of the camera it is kept on the
+    // screen) the pointer is gone at once: faded out, it would lie over the badge for a moment.
+    bool badgeDrawn = false;
     if (target) {
+        if (auto* ui = ui::UiSystem::Current(); ui && target->activeInHierarchy())
+            for (const auto& label : ui->PlaceWorldLabels())
+                for (SceneObject* o = label.canvas ? &label.canvas->object() : nullptr; o && !badgeDrawn; o = o->parent())
+                    badgeDrawn = o == target;  // the badge's canvas lies in the target's object
         const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
         Vec3 seen = cam->WorldToScreenPoint(target->position());
-        // In front of the camera the target's own badge is kept on the screen.
-        if (seen.z <= cam->nearClipPlane + 1.0f) wanted = Place(seen, screen, margin, topMargin, at, angle);
+        if (!badgeDrawn) wanted = Place(seen, screen, margin, topMargin, at, angle);
     }
+    if (badgeDrawn) shown_ = 0;
     const float dt = Time::unscaledDelta();
     shown_ = wanted ? std::min(1.0f, shown_ + (fadeTime > 0 ? dt / fadeTime : 1.0f))
                     : std::max(0.0f, shown_ - (fadeTime > 0 ? dt / fadeTime : 1.0f));

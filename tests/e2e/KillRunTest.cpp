@@ -80,7 +80,9 @@ ChainResult KillChain(const fs::path& res, const fs::path& dir, int kills, unsig
             return out;
         }
         auto start = Clock::now();
-        auto deadline = start + milliseconds(afterWin ? 5000 : anywhere(rng));
+        // A kill meant for the moments after a win waits for that win however slow the machine is
+        // (within a minute); the others land at a random moment of the first quarter second.
+        auto deadline = start + milliseconds(afterWin ? 60000 : anywhere(rng));
         Clock::time_point lastWin{};
         bool aimed = false;
         auto watch = [&](const std::string& line) {

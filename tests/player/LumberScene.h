@@ -48,7 +48,8 @@ public:
             .Method("EnterRun", &StateSpy::EnterRun)
             .Method("EnterClimb", &StateSpy::EnterClimb)
             .Method("EnterDie", &StateSpy::EnterDie)
-            .Method("EnterRow", &StateSpy::EnterRow);
+            .Method("EnterRow", &StateSpy::EnterRow)
+            .Method("Blow", &StateSpy::Blow);
     }
     void EnterIdle() { ++entered["Idle"]; }
     void EnterWalk() { ++entered["Walk"]; }
@@ -56,11 +57,12 @@ public:
     void EnterClimb() { ++entered["Climb"]; }
     void EnterDie() { ++entered["Die"]; }
     void EnterRow() { ++entered["Row"]; }
+    void Blow() { ++entered["Blow"]; }  // the moment a swing lands
 };
 
 // The transitions are the game's own (data/Anim/Lumberjack.json): a locomotion trigger does not
-// cut a swing short, a change of pace comes before a swing, a swing begun walking or running has
-// the legs of that pace, and a swing leads back to idle. Each clip calls its state's name at time 0.
+// cut a swing short, a swing has the legs of his pace (a change of pace during it goes on at the
+// same time), a change of pace comes before a swing, and a swing leads back to idle. Each clip calls its state's name at time 0.
 // The swing: 0.5 s, SlashStart at 0, the blow at 0.25, SlashEnd at 0.45.
 inline const char* kController = R"({
   "entry": "Idle",
@@ -72,11 +74,11 @@ inline const char* kController = R"({
     "Climb": {"length": 1, "events": [{"time": 0, "method": "EnterClimb"}]},
     "Row": {"length": 1, "events": [{"time": 0, "method": "EnterRow"}]},
     "Swing": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
-                                         {"time": 0.45, "method": "SlashEnd"}]},
+                                         {"time": 0.25, "method": "Blow"}, {"time": 0.45, "method": "SlashEnd"}]},
     "SwingWalk": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
-                                             {"time": 0.45, "method": "SlashEnd"}]},
+                                             {"time": 0.25, "method": "Blow"}, {"time": 0.45, "method": "SlashEnd"}]},
     "SwingRun": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
-                                            {"time": 0.45, "method": "SlashEnd"}]},
+                                            {"time": 0.25, "method": "Blow"}, {"time": 0.45, "method": "SlashEnd"}]},
     "Die": {"length": 1.2, "events": [{"time": 0, "method": "EnterDie"}, {"time": 1.2, "method": "PlayerDie"}]}
   },
   "states": {"Idle": "Idle", "Walk": "Walk", "Run": "Run", "Climb": "Climb", "Atk": "Swing", "AtkWalk": "SwingWalk",
@@ -96,6 +98,12 @@ inline const char* kController = R"({
     {"from": "Climb", "trigger": "Idle", "to": "Idle"},
     {"from": "Climb", "trigger": "Walk", "to": "Walk"},
     {"from": "Climb", "trigger": "Run", "to": "Run"},
+    {"from": "Atk", "trigger": "Walk", "to": "AtkWalk", "keepTime": true},
+    {"from": "Atk", "trigger": "Run", "to": "AtkRun", "keepTime": true},
+    {"from": "AtkWalk", "trigger": "Run", "to": "AtkRun", "keepTime": true},
+    {"from": "AtkWalk", "trigger": "Idle", "to": "Atk", "keepTime": true},
+    {"from": "AtkRun", "trigger": "Walk", "to": "AtkWalk", "keepTime": true},
+    {"from": "AtkRun", "trigger": "Idle", "to": "Atk", "keepTime": true},
     {"from": "Idle", "trigger": "Atk", "to": "Atk"},
     {"from": "Walk", "trigger": "Atk", "to": "AtkWalk"},
     {"from": "Run", "trigger": "Atk", "to": "AtkRun"},

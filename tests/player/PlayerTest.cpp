@@ -81,17 +81,36 @@ TEST_F(LumberTest, AfterASwingWithTheStickHeldHisClipMatchesHisSpeedAgain) {
         EXPECT_GT(glm::length(pc->object().position() - at), 0.2f * 0.9f * 5 * c.value) << "he moves all the while";
         EXPECT_EQ(anim->state(), c.state) << c.value;
     }
-    // Let go during a swing, the next blow is a standing one.
-    pc->AddWood(nullptr);
-    pc->AddWood(nullptr);
-    ASSERT_TRUE(pc->ReduceWood(ship));
-    engine.RunSeconds(0.1f, 0.02f);
-    ASSERT_EQ(anim->state(), "AtkWalk");
-    Joystick(0);
-    engine.RunSeconds(0.36f, 0.02f);
-    ASSERT_TRUE(pc->ReduceWood(ship));
-    engine.RunSeconds(0.2f, 0.02f);
-    EXPECT_EQ(anim->state(), "Atk");
+}
+
+// A change of pace during a swing goes on with the same swing, at the same moment of it, with the
+// legs of the new pace: letting go stops the legs at once, pushing the stick starts them; the swing
+// lands one blow all the same.
+TEST_F(LumberTest, DuringASwingHisLegsFollowEveryChangeOfPace) {
+    SceneObject* ship = NewObject("Ship");
+    pc->InitValue(10);
+    struct Step {
+        float value;
+        const char* swing;
+    } steps[] = {{0, "Atk"}, {1.0f, "AtkRun"}, {0.3f, "AtkWalk"}, {0, "Atk"}};
+    for (size_t from = 0; from + 1 < std::size(steps); ++from) {
+        const Step a = steps[from], b = steps[from + 1];
+        Joystick(a.value);
+        engine.RunSeconds(0.3f, 0.02f);
+        pc->AddWood(nullptr);
+        const int blows = spy->entered["Blow"];
+        ASSERT_TRUE(pc->ReduceWood(ship));  // a hand-over swings the axe
+        engine.RunSeconds(0.1f, 0.02f);
+        ASSERT_EQ(anim->state(), a.swing) << from;
+        const float at = anim->stateTime();
+        Joystick(b.value);
+        engine.RunFrames(2, 0.02f);
+        EXPECT_EQ(anim->state(), b.swing) << from;
+        EXPECT_NEAR(anim->stateTime(), at + 0.04f, 0.021f) << from << ": the same swing goes on";
+        engine.RunSeconds(0.5f, 0.02f);
+        EXPECT_FALSE(pc->Swinging()) << from;
+        EXPECT_EQ(spy->entered["Blow"], blows + 1) << from << ": one blow";
+    }
 }
 
 TEST_F(LumberTest, RunningMovesAlongHisFacingAtFiveMetresASecondAndReleasingStopsHim) {
@@ -181,6 +200,28 @@ TEST_F(LumberTest, ABadgeFacesTheCameraWhileHeTurnsAndTheCameraSwings) {
         engine.RunFrame(0.02f);
         EXPECT_LT(tilt(), 0.1f) << "frame " << i << " of the camera swing";
     }
+}
+
+// A badge made in the middle of a frame (a "+1" as he picks wood up, his back to the camera) reads
+// flat in the very frame it is drawn first, not mirrored by his turn until its first late step.
+TEST_F(LumberTest, ABadgeMadeDuringAFrameFacesTheCameraInThatFrame) {
+    struct MakesABadge : Behaviour {
+        SceneObject* under = nullptr;
+        SceneObject* made = nullptr;
+        void FrameStep() override {
+            if (made) return;
+            made = World::Current().NewObject("Badge", under);
+            made->SetLocalPosition({0, 2.2f, 0});
+            made->AddComponent<FaceToCamera>();
+        }
+    };
+    pc->object().SetRotation(glm::angleAxis(math::kPi, Vec3(0, 1, 0)));  // his back to the camera
+    auto* maker = NewObject("Maker")->AddComponent<MakesABadge>();
+    maker->under = pc->numbers.get();
+    engine.RunFrame(0.02f);  // the badge is made and drawn
+    ASSERT_NE(maker->made, nullptr);
+    float dot = std::min(std::abs(glm::dot(maker->made->rotation(), cam->rotation())), 1.0f);
+    EXPECT_LT(2.0f * std::acos(dot) * 180.0f / math::kPi, 0.1f) << "drawn turned like him";
 }
 
 TEST_F(LumberTest, HisGroundPositionIgnoresHeight) {

@@ -5,6 +5,7 @@
 #include "flow/GameScene.h"
 #include "flow/LevelControl.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
 #include "targets/TargetShip.h"
 #include "ui/TargetPointer.h"
@@ -74,9 +75,24 @@ TEST_F(Pointer, FarFromTheShipItPointsBackToItAndNearItItGoes) {
     EXPECT_LT(at.y, 0.2f * Screen::height());
     EXPECT_LT(at.x, 0.5f * Screen::width()) << "the ship is to the left, down the island";
 
-    // Back near the ship it fades away.
-    jack.object().SetPosition(Vec3(3.0f, 0, 3.0f));
-    Seconds(0.6f);
+    // Walked back to the ship, the ship's badge comes on the screen: the pointer is gone at once
+    // (a frame later at most: it is placed before the camera's follow in the late steps), never
+    // fading out over the badge.
+    SceneObject* badge = GameScene::instance->level->target->canvas.get();
+    bool badgeSeen = false, drawnBefore = false;
+    for (float z = 34; z > 3; z -= 0.25f) {
+        jack.object().SetPosition(Vec3(3.0f + (z - 3) * 0.1f, 0, z));
+        Seconds(0.02f);
+        bool drawn = false;
+        for (const auto& label : ui::UiSystem::Current()->PlaceWorldLabels())
+            drawn = drawn || (label.canvas && label.canvas->object().parent() == badge);
+        badgeSeen = badgeSeen || drawn;
+        if (drawn && drawnBefore) {
+            ASSERT_EQ(pointer->shown(), 0) << "the pointer over the ship's badge with him at z " << z;
+        }
+        drawnBefore = drawn;
+    }
+    EXPECT_TRUE(badgeSeen);
     EXPECT_EQ(pointer->shown(), 0);
 }
 

@@ -122,6 +122,46 @@ describe('the game in a phone browser', () => {
     }
   });
 
+  test('a finger pressed while the camera swings steers once it ends; a second finger never takes the stick over', async () => {
+    const page = await freshPage();
+    try {
+      await openGame(page, site.url);
+      const before = (await report(page)).player.position;
+      await page.touchscreen.tap(W / 2, H * 0.6);
+      // At once, while the camera still swings into place: a press, and a drag up held.
+      const first = await page.touchscreen.touchStart(W / 2, H * 0.7);
+      for (let i = 1; i <= 4; ++i) {
+        await sleep(30);
+        await first.move(W / 2, H * 0.7 - 15 * i);
+      }
+      const steering = await waitForReport(page, (r) => r.phase === 'Play' && r.joystick.steering,
+        { timeout: 5000, what: 'the steer of the finger pressed during the swing' });
+      await sleep(1000);
+      const walked = await report(page);
+      assert.ok(distance(walked.player.position, before) > 0.5, `he walked: ${before} -> ${walked.player.position}`);
+      assert.equal(steering.joystick.steering, true);
+
+      // A second finger comes down and rests; the first lets go: he stops, and the resting finger
+      // steers nothing, even when it moves.
+      const second = await page.touchscreen.touchStart(W * 0.8, H * 0.85);
+      await sleep(200);
+      await first.end();
+      const released = await waitForReport(page, (r) => r.joystick.steering === false,
+        { timeout: 5000, what: 'the end of the steer when the first finger lifts' });
+      await sleep(300);
+      await second.move(W * 0.8, H * 0.65);
+      await sleep(700);
+      const later = await report(page);
+      assert.equal(later.joystick.steering, false, 'the second finger took the stick over');
+      assert.ok(distance(later.player.position, released.player.position) < 0.05,
+        `he stands still: ${released.player.position} -> ${later.player.position}`);
+      await second.end();
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
   test('a level won by ?autoplay=1 is kept: a reload starts on the next level with the reward', async () => {
     const page = await freshPage();
     try {
@@ -140,6 +180,57 @@ describe('the game in a phone browser', () => {
       assert.deepEqual(errorsOf(page), []);
     } finally {
       await page.closeAll();
+    }
+  });
+
+  test('on a phone of 405 x 720 at 2.67 device pixels the canvas fills the screen at device pixels, follows a turn to landscape and back, and the browser neither scrolls nor zooms', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await phonePage(context, { width: W, height: H, scale: 2.67 });
+      await openGame(page, site.url);
+      const canvas = () => page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { css: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height], screen: [innerWidth, innerHeight], dpr: devicePixelRatio };
+      });
+      // The drawing buffer catches up with the page on the game's next frames.
+      const settled = async (what) => {
+        for (let i = 0; i < 40; ++i) {
+          const c = await canvas();
+          if (c.pixels[0] === Math.round(c.css[2] * c.dpr) && c.pixels[1] === Math.round(c.css[3] * c.dpr)) return c;
+          await sleep(50);
+        }
+        assert.fail(`${what}: the canvas's pixels do not follow its size: ${JSON.stringify(await canvas())}`);
+      };
+      const portrait = await settled('portrait');
+      assert.deepEqual(portrait.css, [0, 0, W, H], 'the canvas covers the whole screen');
+      await page.setViewport({ width: H, height: W, deviceScaleFactor: 2.67, isMobile: true, hasTouch: true, isLandscape: true });
+      const landscape = await settled('landscape');
+      assert.ok(Math.abs(landscape.css[3] - W) < 0.5 && Math.abs(landscape.css[2] - W * 9 / 16) < 0.5,
+        `a portrait column as tall as the screen: ${JSON.stringify(landscape)}`);
+      await page.setViewport({ width: W, height: H, deviceScaleFactor: 2.67, isMobile: true, hasTouch: true });
+      assert.deepEqual((await settled('portrait again')).pixels, portrait.pixels);
+
+      // A swipe and a two-finger pinch (which scroll and zoom a plain page) move nothing but the
+      // game; a long press's menu is cancelled.
+      await drag(page, [W / 2, H * 0.8], [W / 2, H * 0.2], 10);
+      await page.touchscreen.touchEnd();
+      const cdp = await page.createCDPSession();
+      const pinch = (k) => [{ x: W / 2 - 50 - k * 10, y: H / 2, id: 1 }, { x: W / 2 + 50 + k * 10, y: H / 2, id: 2 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: pinch(0) });
+      for (let k = 1; k <= 10; ++k) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: pinch(k) });
+        await sleep(20);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(300);
+      const view = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop]);
+      assert.deepEqual(view, [0, 0, 1, 0, 0]);
+      const menuShown = await page.$eval('#canvas', (c) => c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+      assert.equal(menuShown, false, 'a long press opens no menu over the game');
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await context.close();
     }
   });
 

@@ -137,7 +137,7 @@ void Animator::Bind() {
 
 // ---------------------------------------------------------------- stepping
 
-void Animator::Begin(int state, float fade, bool snapshot) {
+void Animator::Begin(int state, float fade, bool snapshot, bool keepTime) {
     if (snapshot && fade > 0 && !channels_.empty()) {
         // Fade from whatever is on screen now (a fade cut short by this one included).
         std::vector<Value> from(channels_.size());
@@ -149,6 +149,7 @@ void Animator::Begin(int state, float fade, bool snapshot) {
     }
     fadeElapsed_ = 0;
     state_ = state;
+    if (keepTime) return;  // the clip time and whether its time-0 events are still due stay as they were
     time_ = 0;
     stateFresh_ = true;
 }
@@ -237,7 +238,7 @@ void Animator::Advance(float dt) {
         auto it = std::find(triggers_.begin(), triggers_.end(), t.trigger);
         if (it == triggers_.end()) continue;
         triggers_.erase(it);
-        Begin(t.to, t.fade, true);
+        Begin(t.to, t.fade, true, t.keepTime);
         break;
     }
 

@@ -15,7 +15,9 @@
 //      looping clip; an event at time 0 fires in the step the state is entered;
 //   3. at the end of a clip with an end-of-clip transition the next state starts and takes the rest
 //      of the step (up to 8 such transitions per step; the rest of the step is dropped after that).
-// A transition cross-fades from the pose shown at that moment to the new state over its fade.
+// A transition cross-fades from the pose shown at that moment to the new state over its fade. A
+// trigger transition with keepTime goes on at the clip time the old state had reached (the new
+// clip may be shorter: its end then comes in this step), and fires no event of that time again.
 //
 // Triggers. A trigger stays set until a transition uses it, so setting it many times in a row
 // gives one transition, and setting it while the controller is disabled keeps it for later. A
@@ -112,7 +114,7 @@ private:
     };
 
     void Bind();
-    void Begin(int state, float fade, bool snapshot);
+    void Begin(int state, float fade, bool snapshot, bool keepTime = false);
     Value Evaluate(size_t channel) const;
     Value Sample(size_t channel) const;
     bool StillRunning() const;

@@ -211,7 +211,7 @@ void ReadDocument(AnimatorController& c, const Json& root) {
         for (size_t i = 0; i < transitions->size(); ++i) {
             std::string ip = Child("/transitions", i);
             const Json& t = Object((*transitions)[i], ip);
-            OnlyMembers(t, ip, {"from", "trigger", "to", "fade", "self"});
+            OnlyMembers(t, ip, {"from", "trigger", "to", "fade", "self", "keepTime"});
             AnimTransition tr;
             tr.fade = defaultFade;
             std::string from = String(Required(t, ip, "from"), Child(ip, "from"));
@@ -234,6 +234,11 @@ void ReadDocument(AnimatorController& c, const Json& root) {
                 tr.self = Bool(*m, Child(ip, "self"));
                 if (tr.self && tr.from != AnimTransition::kAnyState)
                     Fail(Child(ip, "self"), "only a transition from \"*\" can be allowed into its own state");
+            }
+            if (const Json* m = Member(t, "keepTime")) {
+                tr.keepTime = Bool(*m, Child(ip, "keepTime"));
+                if (tr.keepTime && tr.trigger.empty())
+                    Fail(Child(ip, "keepTime"), "only a transition on a trigger keeps the clip time");
             }
             if (tr.trigger.empty()) {
                 if (tr.from == AnimTransition::kAnyState)

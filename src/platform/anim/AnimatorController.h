@@ -30,6 +30,8 @@
 //       {"from": "Idle", "trigger": "Atk", "to": "Atk"},         // fired by a trigger in "Idle"
 //       {"from": "*", "trigger": "Die", "to": "Die", "fade": 0.2},  // "*": from any state
 //       {"from": "*", "trigger": "Hit", "to": "Hit", "self": true}, // may also restart "Hit" itself
+//       {"from": "Atk", "trigger": "Run", "to": "AtkRun", "keepTime": true}, // goes on at the same clip
+//                                      // time: no event of the clip time already played fires again
 //       {"from": "Atk", "to": "Idle"}  // no trigger: when the clip of "Atk" has played once
 //     ]
 //   }
@@ -95,6 +97,7 @@ struct AnimTransition {
     int to = 0;            // state index
     float fade = 0.1f;     // cross-fade, seconds (0: cut)
     bool self = false;     // an any-state transition may also leave and re-enter `to`
+    bool keepTime = false; // `to` goes on at the clip time reached in `from` (a trigger transition)
 };
 
 struct AnimState {

@@ -15,26 +15,56 @@ namespace {
 
 float SafeDim(float v) { return std::isfinite(v) ? std::max(std::abs(v), kMinHalf) : kMinHalf; }
 
-std::unique_ptr<btCollisionShape> MakeBtShape(const ShapeDef& d) {
+// Calls f with the Bullet shape for d, built on the stack.
+template <class F>
+void WithBtShape(const ShapeDef& d, F&& f) {
     Vec3 s = glm::abs(d.scale);
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(s[i])) s[i] = 0;
     switch (d.kind) {
         case ShapeKind::Box: {
             btVector3 half(SafeDim(0.5f * d.size.x * s.x), SafeDim(0.5f * d.size.y * s.y), SafeDim(0.5f * d.size.z * s.z));
-            return std::make_unique<btBoxShape>(half);  // the box keeps its margin inside its size
+            btBoxShape box(half);  // the box keeps its margin inside its size
+            f(box);
+            return;
         }
         case ShapeKind::Sphere: {
-            float r = SafeDim(d.radius * std::max({s.x, s.y, s.z}));
-            return std::make_unique<btSphereShape>(r);
+            btSphereShape sphere(SafeDim(d.radius * std::max({s.x, s.y, s.z})));
+            f(sphere);
+            return;
         }
         case ShapeKind::Capsule: {
             float r = SafeDim(d.radius * std::max(s.x, s.z));
             float h = std::isfinite(d.height) ? std::abs(d.height * s.y) : 0.0f;
-            return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+            btCapsuleShape capsule(r, std::max(0.0f, h - 2 * r));
+            f(capsule);
+            return;
         }
     }
-    return std::make_unique<btSphereShape>(kMinHalf);
+    btSphereShape fallback(kMinHalf);
+    f(fallback);
+}
+
+std::unique_ptr<btCollisionShape> MakeBtShape(const ShapeDef& d) {
+    std::unique_ptr<btCollisionShape> made;
+    WithBtShape(d, [&](auto& shape) { made = std::make_unique<std::decay_t<decltype(shape)>>(shape); });
+    return made;
+}
+
+// Gives bt the geometry that MakeBtShape(d) would have, in place: the same object, so bodies and
+// compounds holding it keep it and nothing is allocated. False (bt untouched) when d needs another
+// class of shape.
+bool ReshapeInPlace(btCollisionShape& bt, const ShapeDef& d) {
+    bool done = false;
+    WithBtShape(d, [&](auto& shape) {
+        using S = std::decay_t<decltype(shape)>;
+        if (bt.getShapeType() != shape.getShapeType()) return;
+        void* user = bt.getUserPointer();
+        static_cast<S&>(bt) = shape;
+        bt.setUserPointer(user);
+        done = true;
+    });
+    return done;
 }
 
 bool SameGeometry(const ShapeDef& a, const ShapeDef& b) {
@@ -328,10 +358,14 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
     }
     s->def = def;
     std::unique_ptr<btCollisionShape> oldBt;
+    bool reshaped = false;  // the same Bullet shape, with new dimensions (a growing tree: every frame)
     if (geometry) {
-        oldBt = std::move(s->bt);
-        s->bt = MakeBtShape(def);
-        s->bt->setUserPointer(s);
+        reshaped = ReshapeInPlace(*s->bt, def);
+        if (!reshaped) {
+            oldBt = std::move(s->bt);
+            s->bt = MakeBtShape(def);
+            s->bt->setUserPointer(s);
+        }
     }
     if (def.isTrigger) {
         if (geometry) {
@@ -343,7 +377,9 @@ ShapeId PhysicsWorld::UpdateShape(ShapeId id, const ShapeDef& defIn) {
         if (geometry) m.world.updateSingleAabb(s->ghost.get());
         return id;
     }
-    if (geometry || layer || (pose && (b.compound == nullptr || IsIdentityPose(def)))) {
+    if (reshaped && !layer && !pose) {
+        m.RefitBody(b, id.index);
+    } else if (geometry || layer || (pose && (b.compound == nullptr || IsIdentityPose(def)))) {
         m.RebuildBody(b);
     } else if (pose) {
         // Only the child's place inside the compound changed.

@@ -254,6 +254,27 @@ struct PhysicsWorld::Impl {
         oldCompound.reset();
     }
 
+    // After solid shape si of the body changed its dimensions in place: what RebuildBody does, without
+    // the body leaving the world (which would give it a new broad-phase proxy). The compound's bounds,
+    // the mass properties, the bounds in the broad phase, the contacts (dropped, as on a rebuild: they
+    // were found for the old size) and the triggers' knowledge of the body follow the new size.
+    void RefitBody(BodyRec& b, uint32_t si) {
+        btRigidBody* rb = b.rb.get();
+        if (b.inWorld && rb->getBroadphaseHandle())
+            WakeAround(rb->getBroadphaseHandle()->m_aabbMin, rb->getBroadphaseHandle()->m_aabbMax);
+        if (b.compound)
+            for (size_t i = 0; i < b.solids.size(); ++i)
+                if (b.solids[i] == si)
+                    b.compound->updateChildTransform(static_cast<int>(i), b.compound->getChildTransform(static_cast<int>(i)));
+        ApplyType(b);
+        if (b.inWorld) {
+            world.updateSingleAabb(rb);
+            if (rb->getBroadphaseHandle()) pairCache.cleanProxyFromPairs(rb->getBroadphaseHandle(), &dispatcher);
+            WakeAround(*rb);
+        }
+        b.movedPass = triggerPass;
+    }
+
     void ApplyType(BodyRec& b) {
         btRigidBody* rb = b.rb.get();
         int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -187,6 +187,9 @@ TEST(AnimatorControllerFormat, EachMistakeIsNamedWithItsPlaceInTheFile) {
          "at /transitions/2: state \"S\" already has an end-of-clip transition"},
         {"self from a named state", [](Json& j) { j["transitions"][0]["self"] = true; },
          "at /transitions/0/self"},
+        {"kept time at the end of a clip",
+         [](Json& j) { j["transitions"].push_back(Json::parse(R"({"from": "S", "to": "T", "keepTime": true})")); },
+         "at /transitions/1/keepTime: only a transition on a trigger keeps the clip time"},
     };
     for (const BadDocument& c : cases) {
         SCOPED_TRACE(c.what);

@@ -296,6 +296,41 @@ TEST_F(AnimTest, AnEventThatSwitchesTheControllerOffStopsTheStepThere) {
     EXPECT_EQ(ProbeOf(m).Methods(), (std::vector<std::string>{"SwitchOff", "Half"}));
 }
 
+// A trigger transition that keeps the clip time goes on where the old state was: what has played
+// does not fire again, what is still to come fires once, and the new clip's end leads on.
+TEST_F(AnimTest, ATransitionKeepingTheClipTimeGoesOnWhereTheOldStateWas) {
+    std::string error;
+    auto c = AnimatorController::Parse(R"({
+        "entry": "Idle",
+        "clips": {
+            "Idle": {"length": 1, "loop": true},
+            "Swing": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
+                                                 {"time": 0.45, "method": "SlashEnd"}]},
+            "SwingRun": {"length": 0.5, "events": [{"time": 0, "method": "SlashStart"}, {"time": 0.25, "method": "Feeling"},
+                                                    {"time": 0.45, "method": "SlashEnd"}]}},
+        "states": {"Idle": "Idle", "Atk": "Swing", "AtkRun": "SwingRun"},
+        "transitions": [
+            {"from": "Idle", "trigger": "Atk", "to": "Atk"},
+            {"from": "Atk", "trigger": "Run", "to": "AtkRun", "keepTime": true},
+            {"from": "Atk", "to": "Idle"},
+            {"from": "AtkRun", "to": "Idle"}]})",
+                                       "inline.json", error);
+    ASSERT_TRUE(c) << error;
+    SceneObject* m = Model("Anim/Events");
+    Animator& anim = AnimOf(m);
+    anim.controller = c;
+    anim.SetTrigger("Atk");
+    engine.RunFrames(3, 0.1f);  // 0.3 s into the swing: it has landed its blow
+    ASSERT_EQ(anim.state(), "Atk");
+    anim.SetTrigger("Run");
+    engine.RunFrame(0.1f);
+    EXPECT_EQ(anim.state(), "AtkRun");
+    EXPECT_NEAR(anim.stateTime(), 0.4f, 1e-5f);
+    engine.RunFrames(3, 0.1f);
+    EXPECT_EQ(anim.state(), "Idle");
+    EXPECT_EQ(ProbeOf(m).Methods(), (std::vector<std::string>{"SlashStart", "Feeling", "SlashEnd"}));
+}
+
 TEST_F(AnimTest, AnotherControllerStartsAfreshInItsEntryState) {
     SceneObject* m = Model("Anim/Machine");
     Animator& anim = AnimOf(m);

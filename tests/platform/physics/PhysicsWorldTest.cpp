@@ -317,6 +317,93 @@ TEST_F(WorldFixture, KinematicMoveGetsThereAndPushesDynamicBodies) {
     EXPECT_GT(w.position(d).x, 0.9f);
 }
 
+// A growing tree changes its collider's scale every frame, and its shape is resized where it stands:
+// rays, triggers and what rests on it must follow the new size, in every way a body holds a shape.
+TEST_F(WorldFixture, AGrowingColliderIsHitTriggeredAndStoodOnAtItsSize) {
+    struct Case {
+        const char* what;
+        ShapeKind kind;
+        bool compound;  // a second solid on the body makes it a compound
+    } cases[] = {
+        {"a box alone on its body", ShapeKind::Box, false},
+        {"a box in a compound", ShapeKind::Box, true},
+        {"a sphere alone on its body", ShapeKind::Sphere, false},
+        {"a capsule in a compound", ShapeKind::Capsule, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld world;
+        BodyId ground = world.CreateBody({});
+        ShapeDef g;
+        g.size = {40, 1, 40};
+        g.localPosition = {0, -5.5f, 0};
+        world.AddShape(ground, g);
+
+        BodyId tree = world.CreateBody({});
+        ShapeDef d;
+        d.kind = c.kind;
+        d.size = Vec3(2);  // box: half extent = scale
+        d.radius = 1;      // sphere and capsule: radius = scale
+        d.height = 6;
+        d.scale = Vec3(0.2f);
+        ShapeId grown = world.AddShape(tree, d);
+        if (c.compound) {
+            ShapeDef other;
+            other.size = Vec3(0.2f);
+            other.localPosition = {0, -4, 0};
+            world.AddShape(tree, other);
+        }
+        BodyDef sd;
+        sd.type = BodyType::Kinematic;
+        sd.position = {1.3f, 0, 0};  // met when the half width passes 1.2
+        BodyId sensor = world.CreateBody(sd);
+        ShapeDef ts;
+        ts.kind = ShapeKind::Sphere;
+        ts.radius = 0.1f;
+        ts.isTrigger = true;
+        world.AddShape(sensor, ts);
+        BodyDef rd;
+        rd.type = BodyType::Dynamic;
+        rd.position = {0, 5, 0};
+        BodyId rider = world.CreateBody(rd);
+        ShapeDef rs;
+        rs.size = Vec3(0.4f);
+        world.AddShape(rider, rs);
+
+        bool inside = false;
+        int enters = 0, exits = 0;
+        auto step = [&] {
+            world.Step(kDt);
+            for (const TriggerEvent& e : world.triggerEvents()) {
+                if (e.kind == TriggerEvent::Kind::Enter) ++enters, inside = true;
+                if (e.kind == TriggerEvent::Kind::Exit) ++exits, inside = false;
+            }
+        };
+        auto grow = [&](float scale) {
+            d.scale = Vec3(scale);
+            world.UpdateShape(grown, d);
+            step();
+            std::optional<RayHit> hit = world.Raycast({5, 0, 0}, {-1, 0, 0}, 10);
+            ASSERT_TRUE(hit) << "scale " << scale;
+            EXPECT_EQ(hit->shape, grown);
+            EXPECT_NEAR(hit->distance, 5 - scale, 0.05f) << "scale " << scale;
+            // Met when the half width passes 1.2, give or take the collision margin.
+            if (std::abs(scale - 1.2f) > 0.06f) {
+                EXPECT_EQ(inside, scale > 1.2f) << "scale " << scale;
+            }
+        };
+        for (int i = 0; i < 60; ++i) step();  // the rider comes to rest on the small tree
+        for (float s = 0.2f; s < 1.6f; s += 0.01f) grow(s);
+        for (int i = 0; i < 60; ++i) step();
+        float top = c.kind == ShapeKind::Capsule ? 0.5f * d.height * d.scale.y : d.scale.y;
+        EXPECT_NEAR(world.position(rider).y, top + 0.2f, 0.05f) << "the rider is lifted by the growing tree";
+        EXPECT_NEAR(world.position(rider).x, 0, 0.05f);
+        for (float s = 1.6f; s > 0.9f; s -= 0.01f) grow(s);
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 1);
+    }
+}
+
 TEST_F(WorldFixture, ZeroScaleShapesAreSafe) {
     Ground();
     BodyId b = Box({0, 2, 0});
