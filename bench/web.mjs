@@ -144,14 +144,15 @@ try {
       const fps = (frames.length - 1) / span;
       const p95 = gaps[Math.floor(gaps.length * 0.95)];
       const memory = await page.evaluate(() => ({
+        // The whole linear memory: it starts at 32 MiB and would grow only if the game needed more.
         wasm: typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : null,
         js: performance.memory ? performance.memory.usedJSHeapSize : null,
       }));
       const r = await report(page);
-      out.fps[`${W}x${H}`] = { canvas, fps, median: median(gaps), p95, max: gaps[gaps.length - 1], work: median(work), phase: r?.phase, level: r?.level };
+      out.fps[`${W}x${H}`] = { canvas, fps, median: median(gaps), p95, max: gaps[gaps.length - 1], work: median(work), phase: r?.phase, level: r?.level, result: r?.result };
       out.memory[`${W}x${H}`] = memory;
       console.log(`  ${`${W} x ${H}`.padEnd(12)} canvas ${canvas.join(' x ').padEnd(12)} ${fps.toFixed(1).padStart(5)} fps   median ${median(gaps).toFixed(1)}  95% ${p95.toFixed(1)}  worst ${gaps[gaps.length - 1].toFixed(1)}, the game's own work ${median(work).toFixed(1)}`);
-      console.log(`  ${''.padEnd(12)} memory: wasm heap ${mb(memory.wasm)} MiB, JavaScript heap ${memory.js === null ? '?' : mb(memory.js)} MiB (then: level ${r?.level}, ${r?.phase})`);
+      console.log(`  ${''.padEnd(12)} memory: wasm heap ${mb(memory.wasm)} MiB, JavaScript heap ${memory.js === null ? '?' : mb(memory.js)} MiB (then: level ${r?.level}, ${r?.phase}${r?.result ? `, ${r.result}` : ''})`);
     } finally {
       await browser.close();
     }

@@ -71,12 +71,15 @@ TEST(RecordRun, ASessionFromSavedProgressPlaysAgainFromAFreshFolder) {
 }
 
 // A live session in a window (SDL's offscreen driver): frames step by 1/60 s at the clock's pace,
-// and the replay in a headless run of the same screen size gives the same report.
+// and the replay in a headless run of the same screen size gives the same report. The software GL
+// driver that the window loads leaks in its own teardown and is unloaded before the leak checker of
+// the asan build looks, so those leaks cannot be told from the game's: the window run goes without
+// the leak check (every headless run keeps it; the address and undefined-behaviour checks stay).
 TEST(RecordRun, AWindowSessionPlaysAgainHeadless) {
     auto dir = e2e::FreshDir("recordwindow");
     auto r = RunGame("--autoplay --level 2 --seed 3 --seconds 4 --size 270x480 --record " + (dir / "rec.txt").string() +
                      " --data-dir " + (dir / "live").string() + " --report " + (dir / "live.json").string(),
-                     "SDL_VIDEODRIVER=offscreen");
+                     "SDL_VIDEODRIVER=offscreen LSAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_NE(r.output.find("display: window 270 x 480"), std::string::npos) << r.output;
     std::string rec = ReadFile(dir / "rec.txt");
