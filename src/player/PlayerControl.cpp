@@ -84,6 +84,7 @@ void PlayerControl::OnFirstFrame() {
     showTimer = 0;
     showDuration = 1;
     rb = object().GetComponent<Rigidbody>();
+    MakeSpares();
     RecordCameraOffset();
     Show(needWoodCanvas, false);
     Show(atkAxe, false);
@@ -261,12 +262,46 @@ void PlayerControl::InitValue(int needwood) { needWood = needwood; }
 
 void PlayerControl::AddNeedWood(int woods) { needWood += woods; }
 
+namespace {
+
+// An idle one of `spares` (inactive, still there), taken out of the list; nullptr when there is none.
+SceneObject* TakeSpare(std::vector<Ref<SceneObject>>& spares) {
+    std::erase_if(spares, [](const Ref<SceneObject>& r) { return !r; });
+    for (size_t i = 0; i < spares.size(); ++i) {
+        SceneObject* o = spares[i].get();
+        if (o->activeSelf()) continue;  // still flying or fading
+        spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(i));
+        return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayerControl::MakeSpares() {
+    // Enough stacked pieces for a full back (at most 64), made inactive at the start.
+    spareWood_.clear();
+    if (bodywood && collectWood)
+        for (int i = 0; i < std::clamp(needWood, 0, 64); ++i)
+            if (SceneObject* piece = bodywood->Instantiate(collectWood.get())) {
+                piece->SetActive(false);
+                spareWood_.emplace_back(piece);
+            }
+}
+
 void PlayerControl::AddWood(SceneObject* /*woodt*/) {
     if (needWood == woodCount) {
         ShowNeedWoodCanvas();
         return;
     }
-    SceneObject* piece = bodywood ? bodywood->Instantiate(collectWood.get()) : nullptr;
+    SceneObject* piece = TakeSpare(spareWood_);
+    if (piece) {
+        if (Wood* w = piece->GetComponent<Wood>()) w->Restack();
+        piece->SetLocalRotation(Quat(1, 0, 0, 0));
+        piece->SetActive(true);
+    } else if (bodywood) {
+        piece = bodywood->Instantiate(collectWood.get());
+    }
     if (!piece) {
         log::Error("the lumberjack has no stacked-piece template (bodywood); a picked-up piece is lost");
         return;
@@ -291,6 +326,7 @@ bool PlayerControl::ReduceWood(SceneObject* target) {
     if (woodList.empty()) return false;
     SceneObject* piece = woodList.back().get();
     woodList.pop_back();
+    spareWood_.emplace_back(piece);  // shown again once it has arrived and hidden
     if (Wood* w = piece->GetComponent<Wood>())
         w->PickedDown(target);
     else

@@ -52,6 +52,9 @@ public:
     int woodHeight = 0;      // stack slots per column
     int woodCol = 0, woodRow = 0;
     std::vector<platform::Ref<platform::SceneObject>> woodList;  // stacked pieces, oldest first
+    // Stacked pieces handed in (or made ahead), kept to be shown again: picking up wood makes no
+    // new piece once the level has started.
+    std::vector<platform::Ref<platform::SceneObject>> spareWood_;
     platform::Vec3 CameraOffset{0};
     bool isStartPickWood = false;
     float pickTimer = 0, pickDuration = 0;
@@ -83,6 +86,8 @@ public:
 
     // --- wood stack ---
     void InitValue(int needwood);
+    // Makes the idle stacked pieces that picking up wood shows (spareWood_).
+    void MakeSpares();
     void AddNeedWood(int woods);
     void AddWood(platform::SceneObject* woodt);
     bool ReduceWood(platform::SceneObject* target);

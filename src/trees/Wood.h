@@ -27,6 +27,11 @@ public:
     static void Declare(platform::Fields<Wood>& f) { f.Field("woodType", &Wood::woodType); }
 
     void OnFirstFrame() override;
+    // Back to a piece just stacked: not flying, no target.
+    void Restack() {
+        m_bIsPickedUp = m_bIsPickedDown = m_bIsActive = m_bStart = false;
+        m_tTarget.reset();
+    }
     void FrameStep() override;
     void OnTriggerEnter(platform::Collider& other) override;
 

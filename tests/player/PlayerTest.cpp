@@ -332,6 +332,34 @@ TEST_F(LumberTest, HandingOverTakesTheNewestPieceAndShowsMinusOne) {
 
 // The ship takes a piece every 0.06 s: one floating "-1" each would stand in a column of ten that
 // nobody can read. The pieces handed over within 0.3 s of the first show as one count.
+// A piece handed in is stacked again when more wood is picked up: it comes back to its place on the
+// back, not flying, and no new piece is made for it.
+TEST_F(LumberTest, AHandedInPieceIsStackedAgain) {
+    pc->InitValue(10);
+    SceneObject* target = NewObject("Ship");
+    pc->AddWood(nullptr);
+    pc->AddWood(nullptr);
+    engine.RunSeconds(0.2f, 0.02f);
+    SceneObject* given = pc->woodList.back().get();
+    const Vec3 slot = given->localPosition();
+    ASSERT_TRUE(pc->ReduceWood(target));
+    engine.RunSeconds(1.0f, 0.02f);
+    ASSERT_FALSE(given->activeSelf()) << "it reached the ship";
+    const size_t made = pc->collectWood->children().size();
+    pc->AddWood(nullptr);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(pc->collectWood->children().size(), made);
+    ASSERT_EQ(pc->woodList.size(), 2u);
+    SceneObject* back = pc->woodList.back().get();
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(back->localPosition(), slot);
+    const Wood* w = back->GetComponent<Wood>();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->m_bIsPickedDown || w->m_bIsPickedUp);
+    engine.RunSeconds(0.5f, 0.02f);
+    EXPECT_EQ(back->localPosition(), slot) << "it stays on the back";
+}
+
 TEST_F(LumberTest, AFastHandInShowsAFewReadableCounts) {
     pc->InitValue(20);
     for (int i = 0; i < 10; ++i) pc->AddWood(nullptr);
