@@ -14,6 +14,7 @@
 // Take parameters by value: references would dangle once the routine first waits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -44,6 +45,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames come from a store of freed ones of the same size class, so that starting a
+        // routine after the first few of its kind allocates nothing.
+        static void* operator new(std::size_t n);
+        static void operator delete(void* p, std::size_t n) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -1,11 +1,67 @@
 #include "platform/routine/RoutineRunner.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace platform {
+
+// ---------------------------------------------------------------- routine frames
+
+namespace {
+
+// Frames by size class of 64 bytes, up to 4 KB; larger ones go straight to the heap. Each class keeps
+// at most kKeep freed frames, so the store never holds more than about 2 MB.
+constexpr std::size_t kGrain = 64, kClasses = 64, kKeep = 128;
+
+struct FrameStore {
+    struct Free {
+        Free* next;
+    };
+    std::mutex lock;  // routines belong to the game's thread, but a test may run worlds on others
+    Free* heads[kClasses] = {};
+    std::size_t counts[kClasses] = {};
+};
+FrameStore g_frames;  // kept to the end of the process: frames of static worlds are freed after main
+
+std::size_t ClassOf(std::size_t n) { return (n + kGrain - 1) / kGrain - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t n) {
+    std::size_t c = ClassOf(n);
+    if (c >= kClasses) return ::operator new(n);
+    FrameStore& st = g_frames;
+    std::lock_guard<std::mutex> hold(st.lock);
+    if (FrameStore::Free* f = st.heads[c]) {
+        st.heads[c] = f->next;
+        --st.counts[c];
+        return f;
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
+    if (!p) return;
+    std::size_t c = ClassOf(n);
+    if (c >= kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    FrameStore& st = g_frames;
+    std::unique_lock<std::mutex> hold(st.lock);
+    if (st.counts[c] >= kKeep) {
+        hold.unlock();
+        ::operator delete(p);
+        return;
+    }
+    st.heads[c] = new (p) FrameStore::Free{st.heads[c]};
+    ++st.counts[c];
+}
+
 namespace {
 RoutineRunner* g_runner = nullptr;
 // Waits for seconds resume when the frame time is within this of the wake time, so that a wait of

@@ -26,9 +26,14 @@ bool Finite(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && 
 }  // namespace
 
 Vec2 FitRect(const Rect& rect, const Rect& safe, const std::vector<Rect>& obstacles, float gap) {
+    LabelScratch scratch;
+    return FitRect(rect, safe, obstacles, gap, scratch);
+}
+
+Vec2 FitRect(const Rect& rect, const Rect& safe, const std::vector<Rect>& obstacles, float gap, LabelScratch& scratch) {
     if (!Finite(rect) || !Finite(safe)) return Vec2(0);
-    std::vector<Rect> grown;
-    grown.reserve(obstacles.size());
+    std::vector<Rect>& grown = scratch.grown;
+    grown.clear();
     for (const Rect& o : obstacles)
         if (Finite(o) && o.width > 0 && o.height > 0) grown.push_back(Grown(o, gap));
     auto firstHit = [&](Vec2 d) {
@@ -41,7 +46,9 @@ Vec2 FitRect(const Rect& rect, const Rect& safe, const std::vector<Rect>& obstac
     const Vec2 inside = ClampInto(rect, safe, Vec2(0));
     // Moves out of the obstacle in the way, one side at a time, a few obstacles deep: enough for a
     // label squeezed between the HUD, the screen's edge and another label.
-    std::vector<Vec2> frontier{inside}, next;
+    std::vector<Vec2>& frontier = scratch.frontier;
+    std::vector<Vec2>& next = scratch.next;
+    frontier.assign(1, inside);
     bool found = false;
     Vec2 best{0};
     float bestLen = 0;
@@ -73,15 +80,21 @@ Vec2 FitRect(const Rect& rect, const Rect& safe, const std::vector<Rect>& obstac
 std::vector<Vec2> PlaceLabels(const std::vector<LabelRequest>& labels, const Rect& safe, const std::vector<Rect>& keepClear,
                               float gap) {
     std::vector<Vec2> out;
-    out.reserve(labels.size());
-    std::vector<Rect> obstacles;
+    LabelScratch scratch;
+    PlaceLabels(labels, safe, keepClear, gap, out, scratch);
+    return out;
+}
+
+void PlaceLabels(const std::vector<LabelRequest>& labels, const Rect& safe, const std::vector<Rect>& keepClear, float gap,
+                 std::vector<Vec2>& out, LabelScratch& scratch) {
+    out.clear();
+    std::vector<Rect>& obstacles = scratch.obstacles;
     for (size_t i = 0; i < labels.size(); ++i) {
-        obstacles = keepClear;
+        obstacles.assign(keepClear.begin(), keepClear.end());
         for (size_t j = 0; j < i; ++j)
             if (labels[j].priority > labels[i].priority) obstacles.push_back(Moved(labels[j].rect, out[j]));
-        out.push_back(FitRect(labels[i].rect, safe, obstacles, gap));
+        out.push_back(FitRect(labels[i].rect, safe, obstacles, gap, scratch));
     }
-    return out;
 }
 
 Rect SafeArea(int width, int height) {

@@ -228,25 +228,32 @@ Mat4 UiSystem::LabelPlacement::Transform() const {
            glm::translate(Mat4(1), -worldCentre);
 }
 
-std::vector<UiSystem::LabelPlacement> UiSystem::PlaceWorldLabels() {
+const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceWorldLabels() {
     Layout();
     return PlaceLabelsNow();
 }
 
-std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
-    std::vector<LabelPlacement> out;
+const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceLabelsNow() {
+    std::vector<LabelPlacement>& out = placements_;
+    out.clear();
     Camera* cam = Camera::main();
     const int w = Screen::width(), h = Screen::height();
     if (!cam || w <= 0 || h <= 0) return out;
-    std::vector<Canvas*> labels;
-    for (Canvas* c : canvases())
+    std::vector<Canvas*>& labels = labelCanvases_;
+    labels.clear();
+    for (Canvas* c : SortedCanvases())
         if (!c->isScreenSpace() && c->keepOnScreen) labels.push_back(c);
-    std::stable_sort(labels.begin(), labels.end(), [](Canvas* a, Canvas* b) { return a->labelPriority > b->labelPriority; });
+    // Higher priority first, in canvas order within a priority: an insertion sort, which is stable
+    // and needs no buffer (there are a few labels).
+    for (size_t i = 1; i < labels.size(); ++i)
+        for (size_t j = i; j > 0 && labels[j - 1]->labelPriority < labels[j]->labelPriority; --j) std::swap(labels[j - 1], labels[j]);
 
     const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     const SceneObject& camObj = cam->object();
-    std::vector<LabelRequest> requests;
-    std::vector<float> depths;
+    std::vector<LabelRequest>& requests = labelRequests_;
+    std::vector<float>& depths = labelDepths_;
+    requests.clear();
+    depths.clear();
     for (Canvas* c : labels) {
         const Rect r = c->rect();
         const Mat4& m = c->object().localToWorld();
@@ -286,7 +293,8 @@ std::vector<UiSystem::LabelPlacement> UiSystem::PlaceLabelsNow() {
         depths.push_back(depth);
     }
     const float gap = 0.008f * static_cast<float>(std::min(w, h));
-    std::vector<Vec2> moves = PlaceLabels(requests, SafeArea(w, h), keepClear_, gap);
+    std::vector<Vec2>& moves = labelMoves_;
+    PlaceLabels(requests, SafeArea(w, h), keepClear_, gap, moves, labelScratch_);
     for (size_t i = 0; i < out.size(); ++i) {
         LabelPlacement& p = out[i];
         p.placed = Rect{p.natural.x + moves[i].x, p.natural.y + moves[i].y, p.natural.width, p.natural.height};
@@ -408,7 +416,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
     const float sy = screenHeight > 0 ? static_cast<float>(screenHeight) / static_cast<float>(Screen::height()) : 1.0f;
     const Mat4 toTarget = glm::scale(Mat4(1), Vec3(sx, sy, 1));
 
-    std::vector<LabelPlacement> labels = PlaceLabelsNow();
+    const std::vector<LabelPlacement>& labels = PlaceLabelsNow();
     auto labelShift = [&](const Canvas* c) {
         for (const LabelPlacement& l : labels)
             if (l.canvas == c) return l.Transform();

@@ -21,6 +21,7 @@
 #include "platform/app/Engine.h"
 #include "platform/render/UiDraw.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/LabelPlacer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -59,7 +60,7 @@ public:
         // The drawing's matrix: applied before the canvas object's own.
         Mat4 Transform() const;
     };
-    std::vector<LabelPlacement> PlaceWorldLabels();
+    const std::vector<LabelPlacement>& PlaceWorldLabels();
     // The screen rectangles (pixels) that world labels keep off, from the latest layout.
     const std::vector<Rect>& keepClearRects() const { return keepClear_; }
     // The root canvases that draw, in drawing order.
@@ -92,7 +93,8 @@ private:
     // The topmost interactive widget of a screen canvas at a point, among laid-out elements.
     Hit HitAmong(const std::vector<Element>& els, Vec2 screenPos) const;
     const std::vector<Canvas*>& SortedCanvases();
-    std::vector<LabelPlacement> PlaceLabelsNow();
+    // Into placements_ (replaced), which it returns.
+    const std::vector<LabelPlacement>& PlaceLabelsNow();
 
     struct Press {
         int pointer = 0;
@@ -109,6 +111,13 @@ private:
     std::vector<Canvas*> canvasList_;
     std::vector<Element> layoutElements_, hitElements_, drawElements_;
     std::vector<DrawPart> drawParts_;
+    // The labels' placing, kept between frames.
+    std::vector<LabelPlacement> placements_;
+    std::vector<Canvas*> labelCanvases_;
+    std::vector<LabelRequest> labelRequests_;
+    std::vector<float> labelDepths_;
+    std::vector<Vec2> labelMoves_;
+    LabelScratch labelScratch_;
     std::vector<Ref<Button>> clicks_;
     std::vector<int> fingers_;
 };
