@@ -2,14 +2,27 @@
 # the site (web/ with the build's name written in, see cmake/WebSite.cmake) beside axeoar.js,
 # axeoar.wasm and axeoar.data in build/web.
 set(AXE_WEB_PRE_JS "${CMAKE_SOURCE_DIR}/src/platform/prefs/StoreSyncWeb.js")
+# The font goes with the glyphs of the languages of Western Europe and their punctuation, without its
+# hinting (the game rasterises glyphs without it): 34 kB instead of 709 kB.
+set(AXE_WEB_FONT "${CMAKE_BINARY_DIR}/_font/DejaVuSans-Bold.subset.ttf")
+add_custom_command(OUTPUT ${AXE_WEB_FONT}
+  COMMAND /usr/bin/python3 -m fontTools.subset ${CMAKE_SOURCE_DIR}/data/Fonts/DejaVuSans-Bold.ttf
+          "--unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-2193,U+2212"
+          "--layout-features=*" --no-hinting --output-file=${AXE_WEB_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/Fonts/DejaVuSans-Bold.ttf
+  COMMENT "Keeping the glyphs the game can show of its font")
+add_custom_target(axe_web_font DEPENDS ${AXE_WEB_FONT})
+add_dependencies(axeoar axe_web_font)
 target_link_options(axeoar PRIVATE
   -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
   "-sEXPORTED_FUNCTIONS=_main,_axe_report" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md")
-set_target_properties(axeoar PROPERTIES SUFFIX ".js" LINK_DEPENDS "${AXE_WEB_PRE_JS}")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md"
+  "SHELL:--exclude-file */data/Fonts/*.ttf"
+  "SHELL:--preload-file ${AXE_WEB_FONT}@/data/Fonts/DejaVuSans-Bold.ttf")
+set_target_properties(axeoar PROPERTIES SUFFIX ".js" LINK_DEPENDS "${AXE_WEB_PRE_JS};${AXE_WEB_FONT}")
 
 file(GLOB_RECURSE AXE_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 file(GLOB_RECURSE AXE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
