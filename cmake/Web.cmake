@@ -71,7 +71,7 @@ set(CMAKE_CXX_COMPILER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_C_LINKER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${AXE_EM_ENV})
 
-# Bullet through its three unity files, Recast/Detour file by file; their own warnings are theirs.
+# Bullet through its three all-in-one source files, Recast/Detour file by file; their own warnings are theirs.
 add_library(axe_bullet STATIC
   ${bullet_SOURCE_DIR}/src/btLinearMathAll.cpp
   ${bullet_SOURCE_DIR}/src/btBulletCollisionAll.cpp
