@@ -223,6 +223,31 @@ struct NavMesh::Impl {
         }
         return ref;
     }
+
+    // The polygons of a way from `from` towards `to` into path (at most kMaxPathPolys): its start
+    // point on the mesh, the point it ends at (the goal's nearest point, or the closest point of the
+    // last polygon reached) and whether it stops short. A goal off the mesh is looked for within a
+    // wide search. 0 when there is no way.
+    int SearchWay(Vec3 from, Vec3 to, dtPolyRef* path, float* start, float* target, dtPolyRef& startRef,
+                  bool& partial) const {
+        if (!query) return 0;
+        float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, bn[3];
+        startRef = Nearest(a, start);
+        if (!startRef) return 0;
+        dtPolyRef end = Nearest(b, bn);
+        if (!end) {
+            float wide[3] = {50, 50, 50};
+            end = Nearest(b, bn, wide);
+            if (!end) return 0;
+        }
+        int n = 0;
+        dtStatus st = query->findPath(startRef, end, start, bn, &filter, path, &n, kMaxPathPolys);
+        if (dtStatusFailed(st) || n == 0) return 0;
+        dtVcopy(target, bn);
+        partial = path[n - 1] != end || dtStatusDetail(st, DT_PARTIAL_RESULT);
+        if (path[n - 1] != end) query->closestPointOnPoly(path[n - 1], bn, target, nullptr);
+        return n;
+    }
 };
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
@@ -439,25 +464,13 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
     out.corners.clear();
     out.length = 0;
     const Impl& m = *impl_;
-    if (!m.query) return false;
-    // The same ends and search as a route's plan (NavRoute::Plan), then the whole straight path.
-    float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, an[3], bn[3];
-    dtPolyRef start = m.Nearest(a, an);
-    if (!start) return false;
-    dtPolyRef end = m.Nearest(b, bn);
-    if (!end) {
-        float wide[3] = {50, 50, 50};
-        end = m.Nearest(b, bn, wide);
-        if (!end) return false;
-    }
+    // The same search as a route's plan (NavRoute::Plan), then the whole straight path.
     dtPolyRef* polys = m.pathPolys;
-    int npolys = 0;
-    dtStatus st = m.query->findPath(start, end, an, bn, &m.filter, polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0) return false;
-    float target[3];
-    dtVcopy(target, bn);
-    const bool partial = polys[npolys - 1] != end || dtStatusDetail(st, DT_PARTIAL_RESULT);
-    if (polys[npolys - 1] != end) m.query->closestPointOnPoly(polys[npolys - 1], bn, target, nullptr);
+    float an[3], target[3];
+    dtPolyRef start = 0;
+    bool partial = false;
+    const int npolys = m.SearchWay(from, to, polys, an, target, start, partial);
+    if (npolys == 0) return false;
     out.status = partial ? NavPath::Status::Partial : NavPath::Status::Complete;
     Vec3 prev(an[0], an[1], an[2]);
     out.corners.push_back(prev);
@@ -497,25 +510,11 @@ bool NavRoute::PlannedOn(const NavMesh& mesh) const {
 bool NavRoute::Plan(const NavMesh& mesh, Vec3 from, Vec3 goal) {
     Clear();
     const NavMesh::Impl& m = *mesh.impl_;
-    if (!m.query) return false;
-    float a[3] = {from.x, from.y, from.z}, b[3] = {goal.x, goal.y, goal.z}, an[3], bn[3];
-    dtPolyRef start = m.Nearest(a, an);
-    if (!start) return false;
-    dtPolyRef end = m.Nearest(b, bn);
-    if (!end) {
-        // The goal is off the mesh: head for the mesh point nearest to it within a wide search.
-        float wide[3] = {50, 50, 50};
-        end = m.Nearest(b, bn, wide);
-        if (!end) return false;
-    }
     dtPolyRef path[kMaxPathPolys];
-    int npath = 0;
-    dtStatus st = m.query->findPath(start, end, an, bn, &m.filter, path, &npath, kMaxPathPolys);
-    if (dtStatusFailed(st) || npath == 0) return false;
-    float target[3];
-    dtVcopy(target, bn);
-    partial_ = path[npath - 1] != end || dtStatusDetail(st, DT_PARTIAL_RESULT);
-    if (path[npath - 1] != end) m.query->closestPointOnPoly(path[npath - 1], bn, target, nullptr);
+    float an[3], target[3];
+    dtPolyRef start = 0;
+    const int npath = m.SearchWay(from, goal, path, an, target, start, partial_);
+    if (npath == 0) return false;
     impl_->corridor.reset(start, an);
     impl_->corridor.setCorridor(target, path, npath);
     planned_ = true;
