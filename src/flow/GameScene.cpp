@@ -53,6 +53,9 @@ void GameScene::CreateScene(int value) {
         return;
     }
     SceneObject* root = tpl->Instantiate(&object());
+    // The pieces that felling throws are made now rather than in play.
+    for (const TreeConfig& k : G::dc().gd.trees)
+        if (ObjectPool* wp = ObjectPoolManager::instance().Find("WoodPool_" + k.nameStr + "Wood")) wp->Prewarm(wp->maxCount);
     level = root ? root->GetComponent<LevelControl>() : nullptr;
     if (root && !level) log::Error("level layout '", path, "' has no LevelControl on its root");
     if (level && level->needWood <= 0) {

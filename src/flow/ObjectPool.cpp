@@ -65,4 +65,15 @@ void ObjectPool::Remove(SceneObject* obj) {
     obj->SetActive(false);
 }
 
+void ObjectPool::Prewarm(int count) {
+    std::erase_if(objQueue, [](const Ref<SceneObject>& r) { return !r; });  // gone with an earlier scene
+    const size_t want = static_cast<size_t>(std::clamp(count, 0, maxCount + 1));
+    while (objQueue.size() < want) {
+        SceneObject* obj = CreateInstance();
+        if (!obj) return;
+        if (!obj->GetComponent<ObjectInfo>()) obj->AddComponent<ObjectInfo>();
+        objQueue.emplace_back(obj);
+    }
+}
+
 void ObjectPool::Destory() { objQueue.clear(); }

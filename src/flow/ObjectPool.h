@@ -26,6 +26,9 @@ public:
     // Takes an instance back: idle and inactive, or destroyed when the pool already holds more than
     // maxCount idle ones.
     virtual void Remove(platform::SceneObject* obj);
+    // Makes idle instances until the pool holds `count` of them (at most maxCount + 1, what it keeps),
+    // so that handing them out later makes nothing.
+    void Prewarm(int count);
     // Forgets the idle instances without touching them.
     virtual void Destory();
 

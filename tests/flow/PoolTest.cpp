@@ -76,6 +76,24 @@ TEST_F(PoolFixture, KeepsMaxCountPlusOneIdleAndDestroysTheRest) {
     EXPECT_FALSE(last);
 }
 
+TEST_F(PoolFixture, PrewarmedInstancesAreHandedOutBeforeAnyIsMade) {
+    pool->Prewarm(3);
+    ASSERT_EQ(pool->objQueue.size(), 3u);
+    EXPECT_EQ(Piece::created, 3);
+    for (auto& r : pool->objQueue) EXPECT_FALSE(r->activeSelf());
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = pool->Get({1, 0, 0}, {}, 0);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->activeSelf());
+        EXPECT_EQ(o->GetComponent<ObjectInfo>()->poolName, "WoodPool_TreeMidWood");
+    }
+    EXPECT_EQ(Piece::created, 3);
+    pool->Get({}, {}, 0);
+    EXPECT_EQ(Piece::created, 4);
+    pool->Prewarm(100);  // no more than the pool keeps
+    EXPECT_EQ(static_cast<int>(pool->objQueue.size()), pool->maxCount + 1);
+}
+
 TEST_F(PoolFixture, GivingBackTwiceLogsAndKeepsOneEntry) {
     LogCapture logs;
     SceneObject* a = pool->Get({}, {}, 0);

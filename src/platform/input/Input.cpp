@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -22,7 +22,7 @@ struct Finger {
 };
 
 struct State {
-    std::deque<Event> queue;
+    std::vector<Event> queue;  // waiting events, oldest first (a vector: its storage is kept)
     std::vector<Finger> fingers;
     Vec2 mouse{0};
     bool mouseHeld = false;
@@ -183,10 +183,13 @@ void Input::BeginFrame() {
     }
     s.mouseDown = false;
     s.mouseUp = false;
-    while (!s.queue.empty()) {
-        if (!Apply(s.queue.front())) break;
-        s.queue.pop_front();
+    size_t done = 0;
+    while (done < s.queue.size()) {
+        const Event e = s.queue[done];  // a copy: the queue may grow while it is applied
+        if (!Apply(e)) break;
+        ++done;
     }
+    s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void Input::Reset() {
