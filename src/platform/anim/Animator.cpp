@@ -140,9 +140,12 @@ void Animator::Bind() {
 void Animator::Begin(int state, float fade, bool snapshot, bool keepTime) {
     if (snapshot && fade > 0 && !channels_.empty()) {
         // Fade from whatever is on screen now (a fade cut short by this one included).
-        std::vector<Value> from(channels_.size());
+        // Into a second buffer (the values may come from the fade going on), then swapped: both
+        // keep their storage, so a clip that starts allocates nothing once warm.
+        std::vector<Value>& from = fadeNext_;
+        from.resize(channels_.size());
         for (size_t i = 0; i < channels_.size(); ++i) from[i] = Evaluate(i);
-        fadeFrom_ = std::move(from);
+        std::swap(fadeFrom_, from);
         fadeDuration_ = fade;
     } else {
         fadeDuration_ = 0;

@@ -139,6 +139,7 @@ private:
     int state_ = 0;
     double time_ = 0;
     std::vector<Value> fadeFrom_;
+    std::vector<Value> fadeNext_;  // the next fade's starting values, being taken
     float fadeElapsed_ = 0;
     float fadeDuration_ = 0;
 };
