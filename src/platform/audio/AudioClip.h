@@ -1,7 +1,9 @@
 // A sound clip: 16-bit PCM samples in memory, mono or stereo, read from a WAV file.
 //
-// Resource kind "audioclip": the path "Sounds/tap" names data/Sounds/tap.wav. A file that is not a
-// 16-bit PCM WAV with one or two channels is a load error that names the file and what is wrong.
+// Resource kind "audioclip": the path "Sounds/tap" names data/Sounds/tap.wav. The file holds 16-bit
+// PCM or IMA ADPCM (format 0x0011, 4 bits a sample, as the browser build ships its sounds), decoded
+// to 16-bit PCM on loading. Any other file, or a damaged one, is a load error that names the file
+// and what is wrong.
 #pragma once
 
 #include <cstddef>
