@@ -604,11 +604,12 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         p.within = 0.3f;
         p.work = forSeconds;
         if (!Route(r, p, 0.5f)) return;
-        float danger = Danger(r, p);
+        // One scan of the way tells both when he is first in danger and how long he is seen.
+        const AutoWatch::Weight w = watch_.Weigh(WalkOf(p), Eta(p) + p.work);
+        float danger = w.first;
         bool safe = danger > Eta(p) + forSeconds;
         // Safe spots near at hand first; failing that, the one where he is seen least.
-        float key = safe ? 1000.0f - Eta(p)
-                         : -watch_.Exposure(WalkOf(p), Eta(p) + forSeconds) + std::min(danger, Eta(p) + forSeconds) * 0.1f;
+        float key = safe ? 1000.0f - Eta(p) : -w.exposure + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
             best = std::move(p);
