@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -596,11 +597,17 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
+    // Spots that come to the same point of the map are the same plan: weighed once.
+    std::vector<Vec3>& tried = hideTried_;
+    tried.clear();
     auto tryAt = [&](Vec3 spot) {
         auto on = map_.Nearest(spot, 1.0f);
         Plan p;
         p.task = Task::Hide;
         p.goal = on ? *on : r.me;
+        for (const Vec3& g : tried)
+            if (std::memcmp(&g, &p.goal, sizeof g) == 0) return;
+        tried.push_back(p.goal);
         p.within = 0.3f;
         p.work = forSeconds;
         if (!Route(r, p, 0.5f)) return;
