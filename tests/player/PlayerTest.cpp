@@ -282,12 +282,8 @@ TEST_F(LumberTest, TheNeedDisplayPopsUpAndHidesASecondAfterTheLastChange) {
     EXPECT_FALSE(pc->isShowNeedWoodCanvas);
 }
 
-std::vector<std::string> FloatingCounts(const PlayerControl& pc) {
-    std::vector<std::string> out;
-    for (SceneObject* o : pc.numbers->children())
-        if (NumberText* t = o->GetComponent<NumberText>()) out.push_back(t->numtext->text);
-    return out;
-}
+// Every count shown so far, as its label read when it was put up (labels are reused once flown).
+std::vector<std::string> FloatingCounts(const PlayerControl& pc) { return pc.ShownCounts(); }
 
 TEST_F(LumberTest, PiecesWithinATenthOfASecondOfTheFirstShowAsOneCount) {
     pc->InitValue(20);
