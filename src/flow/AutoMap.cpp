@@ -1,5 +1,7 @@
 #include "flow/AutoMap.h"
 
+#include <cstring>
+
 #include "platform/core/Log.h"
 #include "platform/nav/NavScanner.h"
 #include "platform/nav/NavSystem.h"
@@ -21,7 +23,24 @@ double Signature(const NavGeometry& g) {
     return s;
 }
 
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 }  // namespace
+
+size_t AutoMap::KeyHash::operator()(const Key& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void AutoMap::Forget() const {
+    ways_.clear();
+    nearest_.clear();
+}
 
 void AutoMap::Update(double now) {
     if (built_ && now - checkedAt_ < 0.5) return;
@@ -33,6 +52,7 @@ void AutoMap::Update(double now) {
     if (built_ && sig == signature_) return;
     signature_ = sig;
     built_ = true;
+    Forget();
     if (g.triangles.empty()) {
         mesh_.Clear();
         return;
@@ -48,18 +68,30 @@ void AutoMap::Update(double now) {
 
 std::optional<AutoMap::Way> AutoMap::Find(Vec3 from, Vec3 to) const {
     if (!mesh_.ready()) return std::nullopt;
+    const Key key{Bits(from.x), Bits(from.y), Bits(from.z), Bits(to.x), Bits(to.y), Bits(to.z)};
+    if (auto it = ways_.find(key); it != ways_.end()) return it->second;
+    std::optional<Way> found;
     NavPath p = mesh_.FindPath(from, to);
-    if (p.status == NavPath::Status::None || p.corners.empty()) return std::nullopt;
-    Way w;
-    w.corners = std::move(p.corners);
-    w.length = p.length;
-    w.partial = p.status == NavPath::Status::Partial;
-    return w;
+    if (p.status != NavPath::Status::None && !p.corners.empty()) {
+        Way w;
+        w.corners = std::move(p.corners);
+        w.length = p.length;
+        w.partial = p.status == NavPath::Status::Partial;
+        found = std::move(w);
+    }
+    if (ways_.size() >= kMaxKept) ways_.clear();
+    ways_.emplace(key, found);
+    return found;
 }
 
 std::optional<Vec3> AutoMap::Nearest(Vec3 p, float reach) const {
     if (!mesh_.ready()) return std::nullopt;
-    return mesh_.ClosestPoint(p, Vec3(reach, 0.5f, reach));
+    const Key key{Bits(p.x), Bits(p.y), Bits(p.z), Bits(reach), 0, 0};
+    if (auto it = nearest_.find(key); it != nearest_.end()) return it->second;
+    std::optional<Vec3> found = mesh_.ClosestPoint(p, Vec3(reach, 0.5f, reach));
+    if (nearest_.size() >= kMaxKept) nearest_.clear();
+    nearest_.emplace(key, found);
+    return found;
 }
 
 Vec3 AutoMap::Way::At(float metres) const {

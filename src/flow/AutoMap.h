@@ -4,7 +4,10 @@
 // on his own ground, and where to step off a plateau.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -34,6 +37,18 @@ public:
     static constexpr float kRadius = 0.35f;
 
 private:
+    // Answers kept for the mesh as it is: the very same question (bit for bit) gets the very same
+    // answer, and he asks the same ones again and again while he stands still weighing where to go.
+    // Forgotten whenever the mesh is rebuilt, and when many have piled up.
+    using Key = std::array<uint32_t, 6>;
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    void Forget() const;
+    mutable std::unordered_map<Key, std::optional<Way>, KeyHash> ways_;
+    mutable std::unordered_map<Key, std::optional<platform::Vec3>, KeyHash> nearest_;
+    static constexpr size_t kMaxKept = 4096;
+
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -596,19 +597,26 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
+    // Spots that come to the same point of the map are the same plan: weighed once.
+    std::vector<Vec3>& tried = hideTried_;
+    tried.clear();
     auto tryAt = [&](Vec3 spot) {
         auto on = map_.Nearest(spot, 1.0f);
         Plan p;
         p.task = Task::Hide;
         p.goal = on ? *on : r.me;
+        for (const Vec3& g : tried)
+            if (std::memcmp(&g, &p.goal, sizeof g) == 0) return;
+        tried.push_back(p.goal);
         p.within = 0.3f;
         p.work = forSeconds;
         if (!Route(r, p, 0.5f)) return;
-        float danger = Danger(r, p);
+        // One scan of the way tells both when he is first in danger and how long he is seen.
+        const AutoWatch::Weight w = watch_.Weigh(WalkOf(p), Eta(p) + p.work);
+        float danger = w.first;
         bool safe = danger > Eta(p) + forSeconds;
         // Safe spots near at hand first; failing that, the one where he is seen least.
-        float key = safe ? 1000.0f - Eta(p)
-                         : -watch_.Exposure(WalkOf(p), Eta(p) + forSeconds) + std::min(danger, Eta(p) + forSeconds) * 0.1f;
+        float key = safe ? 1000.0f - Eta(p) : -w.exposure + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
             best = std::move(p);

@@ -93,6 +93,7 @@ private:
     // The last time there was something to do but wait.
     double busyAt_ = 0;
     std::string lastLogged_;
+    std::vector<platform::Vec3> hideTried_;  // Hide's goals weighed so far (kept for its storage)
 
     enum class Finger { Up, Down };
     Finger finger_ = Finger::Up;

@@ -76,6 +76,7 @@ void AutoWatch::Update(double now) {
             held_.erase(it);
         }
         Foretell(b);
+        LookAhead(b);
         beasts_.push_back(std::move(b));
     }
     held_.erase(std::remove_if(held_.begin(), held_.end(), [](const Held& h) { return !h.beast; }), held_.end());
@@ -119,6 +120,20 @@ void AutoWatch::Foretell(Beast& b) const {
     }
 }
 
+void AutoWatch::LookAhead(Beast& b) {
+    b.sights.clear();
+    if (b.mode != Mode::Patrol && b.mode != Mode::Held) return;
+    b.sights.reserve(static_cast<size_t>(kHorizon / kStep) + 2);
+    // The very moments Scan visits: its t summed step by step the same way, up to the horizon.
+    for (float t = 0; t <= kHorizon + 1e-4f; t += kStep) {
+        Beast::Sight s;
+        s.pose = PoseAt(b, t);
+        s.eye = EyeOf(b, s.pose);
+        s.gaze = DirOfYaw(s.pose.yaw);
+        b.sights.push_back(s);
+    }
+}
+
 AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
     if (b.future.empty()) return {b.position, b.yaw, false};
     float f = std::max(0.0f, t) / kStep;
@@ -134,18 +149,17 @@ AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
     return r;
 }
 
-bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 point, float margin) const {
+bool AutoWatch::SeesFrom(const Beast& b, const Pose& pose, Vec3 eye, Vec3 gaze, Vec3 point, float margin) const {
     // Nobody careful brushes past a beast, whichever way it looks or whatever holds it.
     if (math::DistanceXZ(pose.position, point) < kPersonalSpace) return true;
     if (!pose.eyes) return false;
-    Vec3 eye = EyeOf(b, pose);
     Vec3 flat(point.x - eye.x, 0, point.z - eye.z);
     float d = glm::length(flat);
     // The lumberjack's body is 0.3 m round: the cone meets it that much earlier.
     if (d > b.viewRadius + 0.3f + margin) return false;
     if (d > 0.9f + margin * 0.5f) {
         Vec3 dir = point - eye;
-        float angle = math::Angle(DirOfYaw(pose.yaw), dir);
+        float angle = math::Angle(gaze, dir);
         if (angle > b.halfAngle + kMarginAngle) return false;
     }
     // Hidden only where the drawn cone is cut off for him and for his shoulders.
@@ -162,7 +176,23 @@ bool AutoWatch::Seen(Vec3 point, float t) const {
     float margin = kMargin + kMarginPerSecond * t;
     for (const Beast& b : beasts_) {
         if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
-        if (SeesFrom(b, PoseAt(b, t), point, margin)) return true;
+        Pose pose = PoseAt(b, t);
+        if (SeesFrom(b, pose, EyeOf(b, pose), DirOfYaw(pose.yaw), point, margin)) return true;
+    }
+    return false;
+}
+
+bool AutoWatch::SeenAt(Vec3 point, size_t k, float t) const {
+    float margin = kMargin + kMarginPerSecond * t;
+    for (const Beast& b : beasts_) {
+        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
+        if (k < b.sights.size()) {
+            const Beast::Sight& s = b.sights[k];
+            if (SeesFrom(b, s.pose, s.eye, s.gaze, point, margin)) return true;
+        } else {
+            Pose pose = PoseAt(b, t);
+            if (SeesFrom(b, pose, EyeOf(b, pose), DirOfYaw(pose.yaw), point, margin)) return true;
+        }
     }
     return false;
 }
@@ -181,6 +211,16 @@ float AutoWatch::FirstDanger(const Walk& walk, float until) const {
         return false;
     });
     return first;
+}
+
+AutoWatch::Weight AutoWatch::Weigh(const Walk& walk, float until) const {
+    Weight w;
+    Scan(walk, until, [&](float t) {
+        if (w.first == kNever) w.first = t;
+        w.exposure += kStep;
+        return true;
+    });
+    return w;
 }
 
 float AutoWatch::Exposure(const Walk& walk, float until) const {
@@ -206,13 +246,14 @@ void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(flo
         float waits = h->mode == Mode::Alert && bb ? std::max(0.0f, bb->findDuration - bb->findTimer) : 0.0f;
         chasers.push_back({h->position, waits, bb ? bb->moveSpeed : 2.0f});
     }
-    for (float t = 0; t <= until + 1e-4f; t += kStep) {
+    size_t k = 0;
+    for (float t = 0; t <= until + 1e-4f; t += kStep, ++k) {
         Vec3 me = walk(t);
         bool hit = false;
         for (Chaser& c : chasers) {
             if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
             hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
         }
-        if ((hit || Seen(me, t)) && !danger(t)) return;
+        if ((hit || SeenAt(me, k, t)) && !danger(t)) return;
     }
 }

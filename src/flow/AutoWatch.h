@@ -42,6 +42,14 @@ public:
         std::vector<platform::Vec3> patrol;  // the waypoints, in walking order
         int heading = 0;                   // the waypoint it walks to
         std::vector<Pose> future;          // future[k] is the pose k * kStep seconds from now (patrols)
+        // The pose, eyes and gaze at each moment a scan looks at (t = 0, kStep, 2 kStep... summed
+        // as a scan sums them), worked out once a frame for every walk weighed against them.
+        struct Sight {
+            Pose pose;
+            platform::Vec3 eye{0};
+            platform::Vec3 gaze{0};
+        };
+        std::vector<Sight> sights;
     };
 
     // Reads the beasts of the running level and foretells their patrols.
@@ -56,6 +64,12 @@ public:
     float FirstDanger(const Walk& walk, float until) const;
     // Seconds of [0, until] in which the walk is in danger.
     float Exposure(const Walk& walk, float until) const;
+    // Both at once, from one scan: FirstDanger and Exposure of the same walk and span.
+    struct Weight {
+        float first = kNever;
+        float exposure = 0;
+    };
+    Weight Weigh(const Walk& walk, float until) const;
     // Whether a patrolling beast would see the point t seconds from now.
     bool Seen(platform::Vec3 point, float t) const;
     // Where the beast's eyes are in a pose, and the direction of a yaw.
@@ -75,7 +89,11 @@ public:
 
 private:
     static Pose PoseAt(const Beast& b, float t);
-    bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 point, float margin) const;
+    bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 eye, platform::Vec3 gaze, platform::Vec3 point,
+                  float margin) const;
+    // Seen, at the k-th moment of a scan (t its time).
+    bool SeenAt(platform::Vec3 point, size_t k, float t) const;
+    static void LookAhead(Beast& b);
     void Foretell(Beast& b) const;
     // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
     // order, until it returns false.

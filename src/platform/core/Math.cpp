@@ -145,11 +145,6 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 int RoundToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
-float DistanceXZ(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
     // Slabs: the part of the segment (t in [0, 1]) inside each pair of planes, narrowed axis by axis.
     float t0 = 0, t1 = 1;

@@ -5,6 +5,8 @@
 // +48 degrees tilts the forward axis down. Screen positions are pixels from the bottom-left, y up.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -83,7 +85,10 @@ float Lerp(float a, float b, float t);
 // Nearest whole number; halves go to the even neighbour.
 int RoundToEven(float v);
 // Distance in the ground plane (x and z only).
-float DistanceXZ(Vec3 a, Vec3 b);
+inline float DistanceXZ(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 // True when the segment from a to b passes through the axis-aligned box [lo, hi] (or lies in it).
 bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi);
 
