@@ -85,6 +85,10 @@ void PlayerControl::OnFirstFrame() {
     showDuration = 1;
     rb = object().GetComponent<Rigidbody>();
     MakeSpares();
+    labels_.clear();
+    countsShown_ = 0;
+    for (int i = 0; i < kLabelsMadeAtStart; ++i)
+        if (NumberText* l = MakeLabel()) l->object().SetActive(false);
     RecordCameraOffset();
     Show(needWoodCanvas, false);
     Show(atkAxe, false);
@@ -364,14 +368,39 @@ void PlayerControl::HideNeedWoodCanvas() {
     });
 }
 
+NumberText* PlayerControl::MakeLabel() {
+    auto tpl = Resources::Load<Template>("NumCanvas");
+    SceneObject* o = tpl && numbers ? tpl->Instantiate(numbers.get()) : nullptr;
+    NumberText* text = o ? o->GetComponent<NumberText>() : nullptr;
+    if (text) labels_.emplace_back(text);
+    return text;
+}
+
 void PlayerControl::ShowWoodCount(int count) {
     if (count == 0) return;
-    auto tpl = Resources::Load<Template>("NumCanvas");
-    SceneObject* o = tpl ? tpl->Instantiate(numbers.get()) : nullptr;
-    NumberText* text = o ? o->GetComponent<NumberText>() : nullptr;
+    NumberText* text = nullptr;
+    for (const Ref<NumberText>& l : labels_)
+        if (l && !l->object().activeSelf()) {
+            text = l.get();
+            break;
+        }
+    if (text) {
+        text->Rewind();
+        text->object().SetActive(true);
+    } else {
+        text = MakeLabel();
+    }
     if (!text) return;
     text->SetText(count > 0 ? "+" + std::to_string(count) : std::to_string(count));
+    if (text->numtext) shownCounts_[countsShown_++ % kCountsKept] = text->numtext->text;
     text->Fly();
+}
+
+std::vector<std::string> PlayerControl::ShownCounts() const {
+    std::vector<std::string> out;
+    for (size_t i = countsShown_ > kCountsKept ? countsShown_ - kCountsKept : 0; i < countsShown_; ++i)
+        out.push_back(shownCounts_[i % kCountsKept]);
+    return out;
 }
 
 // ---------------------------------------------------------------- felling

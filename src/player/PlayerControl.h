@@ -3,7 +3,9 @@
 // and plays his scripted sequences (death, beast lock, ladder climb, boat escape).
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -20,6 +22,7 @@
 #include "player/PlayerStatus.h"
 
 class PlayerAnimationEvent;
+class NumberText;
 class Tree;
 class Wood;
 
@@ -126,6 +129,10 @@ public:
     static constexpr float kLockZoomDistance = 3.5f;
     static constexpr float kLockZoomSeconds = 1.5f;
 
+    // The last counts shown over him, oldest first, as their labels read (at most kCountsKept).
+    static constexpr size_t kCountsKept = 16;
+    std::vector<std::string> ShownCounts() const;
+
 private:
     void Move(float v);
     void Turn(platform::Vec2 d);
@@ -138,6 +145,12 @@ private:
     std::vector<platform::Ref<Wood>> flyingToHim_;
     void HideNeedWoodCanvas();
     void ShowWoodCount(int count);
+    // The floating count labels, made a few at the start and reused once they have flown.
+    static constexpr int kLabelsMadeAtStart = 4;
+    std::vector<platform::Ref<NumberText>> labels_;
+    NumberText* MakeLabel();
+    std::array<std::string, kCountsKept> shownCounts_;
+    size_t countsShown_ = 0;
     void ShowReuslt();
     // The camera's close-up on the fallen lumberjack, 1 s after the bite; the result 1.5 s after it.
     platform::Routine DeathCloseUp();

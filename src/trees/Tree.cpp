@@ -151,9 +151,11 @@ Routine Tree::WoodAnimation(Ref<SceneObject> curWood) {
     Vec3 euler = curWood->eulerAngles();
     auto seq = tween::Sequence();
     seq.Append(tween::MoveY(curWood.get(), groundY, 0.3f));
-    seq.Join(tween::Rotate(curWood.get(), Vec3(0, euler.y, -90), 0.3f, true).OnComplete([curWood] {
-        if (!curWood) return;
-        if (Wood* w = curWood->GetComponent<Wood>()) w->SetEnabled(true);
+    // A tween whose piece has gone ends without its callback, so the piece is there whenever this
+    // runs (a plain pointer keeps the callback within the tween, without a heap block).
+    SceneObject* piece = curWood.get();
+    seq.Join(tween::Rotate(piece, Vec3(0, euler.y, -90), 0.3f, true).OnComplete([piece] {
+        if (Wood* w = piece->GetComponent<Wood>()) w->SetEnabled(true);
     }));
 }
 

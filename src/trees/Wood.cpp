@@ -14,7 +14,21 @@ AXE_COMPONENT(Wood);
 
 void Wood::OnFirstFrame() {
     m_fFlySpeed = 10;
-    poolName = "WoodPool_" + EnumName(woodType) + "Wood";
+    poolType_ = woodType;
+    named_ = true;
+}
+
+const std::string& Wood::PoolNameOf(TreeType t) {
+    static const std::string names[] = {"WoodPool_" + EnumName(TreeType::TreeHeight) + "Wood",
+                                        "WoodPool_" + EnumName(TreeType::TreeMid) + "Wood",
+                                        "WoodPool_" + EnumName(TreeType::TreeShort) + "Wood"};
+    auto i = static_cast<size_t>(t);
+    return names[i < std::size(names) ? i : 0];
+}
+
+const std::string& Wood::poolName() const {
+    static const std::string none;
+    return named_ ? PoolNameOf(poolType_) : none;
 }
 
 void Wood::OnTriggerEnter(Collider& /*other*/) {
@@ -71,7 +85,7 @@ void Wood::ArriveTargetHide() {
     if (SceneObject* target = m_tTarget.get())
         if (PlayerControl* player = target->GetComponentInParent<PlayerControl>()) player->AddWood(&object());
     RenewValue();
-    ObjectPoolManager::instance().RemoveGameObject(poolName, &object());
+    ObjectPoolManager::instance().RemoveGameObject(poolName(), &object());
 }
 
 void Wood::RenewValue() {

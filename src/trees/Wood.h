@@ -14,9 +14,10 @@ class Wood : public platform::Behaviour {
 public:
     // Within this distance (metres) of its target a flying piece has arrived.
     static constexpr float kArriveDistance = 0.2f;
+    // The name of the pool of each kind's pieces (made once for the whole game).
+    static const std::string& PoolNameOf(TreeType t);
 
     TreeType woodType = TreeType::TreeHeight;
-    std::string poolName;      // "WoodPool_" + kind + "Wood"
     float m_fFlySpeed = 0;     // metres per second
     bool m_bIsPickedUp = false;  // flying to the lumberjack
     platform::Ref<platform::SceneObject> m_tTarget;
@@ -27,6 +28,8 @@ public:
     static void Declare(platform::Fields<Wood>& f) { f.Field("woodType", &Wood::woodType); }
 
     void OnFirstFrame() override;
+    // "WoodPool_" + kind + "Wood", of its kind at its first frame (empty before).
+    const std::string& poolName() const;
     // Back to a piece just stacked: not flying, no target.
     void Restack() {
         m_bIsPickedUp = m_bIsPickedDown = m_bIsActive = m_bStart = false;
@@ -45,4 +48,6 @@ private:
     void FlyToTarget();
     void ArriveTargetHide();
     void RenewValue();
+    bool named_ = false;  // its first frame has come: it has its pool's name
+    TreeType poolType_ = TreeType::TreeHeight;
 };

@@ -12,11 +12,19 @@ void NumberText::TakeStart() {
     canvas = object().GetComponent<ui::CanvasGroup>();
     flyUpDistance = 1;
     startPosY = object().localPosition().y;
+    if (canvas) startAlpha_ = canvas->alpha;
     taken_ = true;
 }
 
 void NumberText::OnFirstFrame() {
     if (!taken_) TakeStart();
+}
+
+void NumberText::Rewind() {
+    if (!taken_) return;
+    Vec3 p = object().localPosition();
+    object().SetLocalPosition({p.x, startPosY, p.z});
+    if (canvas) canvas->alpha = startAlpha_;
 }
 
 void NumberText::SetText(std::string v) {

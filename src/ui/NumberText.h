@@ -24,6 +24,8 @@ public:
     void SetText(std::string v);
     // Rises by flyUpDistance over 0.6 s, fading from three quarters of the way, then hides.
     void Fly();
+    // Back where it started from and fully opaque, to fly again.
+    void Rewind();
     void FlyAnimation();
 
 private:
@@ -32,4 +34,5 @@ private:
     void TakeStart();
     platform::Routine FlyNumber(float duration);
     bool taken_ = false;
+    float startAlpha_ = 1;
 };

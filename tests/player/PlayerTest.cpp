@@ -282,12 +282,8 @@ TEST_F(LumberTest, TheNeedDisplayPopsUpAndHidesASecondAfterTheLastChange) {
     EXPECT_FALSE(pc->isShowNeedWoodCanvas);
 }
 
-std::vector<std::string> FloatingCounts(const PlayerControl& pc) {
-    std::vector<std::string> out;
-    for (SceneObject* o : pc.numbers->children())
-        if (NumberText* t = o->GetComponent<NumberText>()) out.push_back(t->numtext->text);
-    return out;
-}
+// Every count shown so far, as its label read when it was put up (labels are reused once flown).
+std::vector<std::string> FloatingCounts(const PlayerControl& pc) { return pc.ShownCounts(); }
 
 TEST_F(LumberTest, PiecesWithinATenthOfASecondOfTheFirstShowAsOneCount) {
     pc->InitValue(20);
@@ -358,6 +354,40 @@ TEST_F(LumberTest, AHandedInPieceIsStackedAgain) {
     EXPECT_FALSE(w->m_bIsPickedDown || w->m_bIsPickedUp);
     engine.RunSeconds(0.5f, 0.02f);
     EXPECT_EQ(back->localPosition(), slot) << "it stays on the back";
+}
+
+TEST_F(LumberTest, AFlownCountLabelIsReusedAndRisesAgainFromItsStartFullyOpaque) {
+    pc->InitValue(20);
+    struct Seen {
+        size_t labels = 0;
+        float y = 0, alpha = 0, endAlpha = 0;
+        std::string text;
+    };
+    auto showOne = [&] {
+        Seen s;
+        pc->AddWood(nullptr);
+        engine.RunSeconds(0.16f, 0.02f);  // shown, and a few frames into its rise
+        s.labels = pc->numbers->children().size();
+        for (SceneObject* o : pc->numbers->children())
+            if (o->activeSelf()) {
+                s.y = o->localPosition().y;
+                s.alpha = o->GetComponent<ui::CanvasGroup>()->alpha;
+                s.text = o->GetComponent<NumberText>()->numtext->text;
+            }
+        engine.RunSeconds(0.4f, 0.02f);  // late in its rise: fading
+        for (SceneObject* o : pc->numbers->children())
+            if (o->activeSelf()) s.endAlpha = o->GetComponent<ui::CanvasGroup>()->alpha;
+        engine.RunSeconds(0.5f, 0.02f);  // flown and hidden
+        return s;
+    };
+    Seen first = showOne(), second = showOne();
+    EXPECT_EQ(first.text, "+1");
+    EXPECT_EQ(second.text, "+1");
+    EXPECT_LT(first.endAlpha, 1.0f) << "it fades before it hides";
+    EXPECT_EQ(second.labels, first.labels) << "the flown label is shown again, no new one is made";
+    EXPECT_NEAR(second.y, first.y, 1e-4f) << "it rises again from where it first started";
+    EXPECT_FLOAT_EQ(second.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(first.alpha, 1.0f);
 }
 
 TEST_F(LumberTest, AFastHandInShowsAFewReadableCounts) {

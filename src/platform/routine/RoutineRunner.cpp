@@ -126,7 +126,17 @@ RoutineHandle RoutineRunner::Start(Behaviour* owner, Routine r) {
                   "': its object is inactive or gone");
         return {};
     }
-    auto st = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> st;
+    if (!spareStates_.empty()) {
+        st = std::move(spareStates_.back());
+        spareStates_.pop_back();
+        std::vector<uint64_t> waiters = std::move(st->waiters);  // keeps its storage
+        waiters.clear();
+        *st = RoutineState{};
+        st->waiters = std::move(waiters);
+    } else {
+        st = std::make_unique<RoutineState>();
+    }
     RoutineState* s = st.get();
     s->id = nextId_++;
     s->owner = owner;
@@ -134,7 +144,15 @@ RoutineHandle RoutineRunner::Start(Behaviour* owner, Routine r) {
     s->h = r.release();
     s->h.promise().state = s;
     states_.push_back(std::move(st));
-    byId_[s->id] = s;
+    if (!spareIds_.empty()) {
+        auto node = std::move(spareIds_.back());
+        spareIds_.pop_back();
+        node.key() = s->id;
+        node.mapped() = s;
+        byId_.insert(std::move(node));
+    } else {
+        byId_[s->id] = s;
+    }
     RoutineHandle handle{s->id};
     Resume(s);
     return handle;
@@ -198,7 +216,7 @@ void RoutineRunner::Kill(RoutineState* s) {
     s->cancelled = true;
     if (s->h) s->h.destroy();
     s->h = {};
-    byId_.erase(s->id);
+    if (auto node = byId_.extract(s->id)) spareIds_.push_back(std::move(node));
     dirty_ = true;
 }
 
@@ -220,10 +238,9 @@ void RoutineRunner::Stop(RoutineHandle h) {
 
 void RoutineRunner::StopAll(Behaviour* owner) {
     // Killing never resumes a waiting routine, so no routine of this owner runs again here.
-    std::vector<RoutineState*> mine;
-    for (auto& s : states_)
-        if (!s->finished && s->ownerRaw == owner) mine.push_back(s.get());
-    for (RoutineState* s : mine) Kill(s);
+    // By index: the states stay where they are while they are killed (the list is compacted later).
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (!states_[i]->finished && states_[i]->ownerRaw == owner) Kill(states_[i].get());
 }
 
 bool RoutineRunner::IsRunning(RoutineHandle h) const {
@@ -312,7 +329,18 @@ void RoutineRunner::ResumeEndOfFrame() {
 
 void RoutineRunner::Compact() {
     if (!dirty_ || !stack_.empty()) return;
-    states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s->finished; }), states_.end());
+    // The running ones keep their order; the finished ones are kept for later routines.
+    size_t kept = 0;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i]->finished) {
+            states_[i]->owner = {};  // let go of the owner at once
+            spareStates_.push_back(std::move(states_[i]));
+        } else {
+            if (kept != i) states_[kept] = std::move(states_[i]);
+            ++kept;
+        }
+    }
+    states_.resize(kept);
     dirty_ = false;
 }
 

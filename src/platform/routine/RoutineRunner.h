@@ -93,6 +93,9 @@ private:
     uint64_t nextSeq_ = 1;
     std::vector<std::unique_ptr<RoutineState>> states_;
     std::unordered_map<uint64_t, RoutineState*> byId_;
+    // Finished routines' states and map entries, kept for the next routines to start.
+    std::vector<std::unique_ptr<RoutineState>> spareStates_;
+    std::vector<std::unordered_map<uint64_t, RoutineState*>::node_type> spareIds_;
     std::vector<RoutineState*> stack_;
     std::vector<Delayed> delayed_;
     bool dirty_ = false;

@@ -56,7 +56,34 @@ struct PoolAllocator {
     bool operator==(const PoolAllocator<U>&) const { return true; }
 };
 
+// Storage of finished sequences' child lists, for the next sequences (at most kKeptLists).
+constexpr size_t kKeptLists = 64;
+std::vector<std::vector<Node::Child>>& KeptLists() {
+    static auto* lists = new std::vector<std::vector<Node::Child>>();  // never destroyed, as the pool
+    return *lists;
+}
+
 }  // namespace
+
+Node::~Node() {
+    if (children.capacity() == 0) return;
+    std::vector<Child> list = std::move(children);
+    list.clear();  // lets go of the children (which may give their own lists back)
+    auto& kept = KeptLists();
+    if (kept.size() < kKeptLists) {
+        if (kept.capacity() == 0) kept.reserve(kKeptLists);
+        kept.push_back(std::move(list));
+    }
+}
+
+void Node::AddChild(std::shared_ptr<Node> n, float start) {
+    auto& kept = KeptLists();
+    if (children.capacity() == 0 && !kept.empty()) {
+        children = std::move(kept.back());
+        kept.pop_back();
+    }
+    children.push_back({std::move(n), start});
+}
 
 float Node::Capture() {
     SceneObject* o = target.get();
@@ -167,7 +194,7 @@ SequenceHandle& SequenceHandle::Append(TweenHandle t) {
     if (!node_ || !t.node()) return *this;
     TweenRunner::Current().Adopt(t.node());
     float start = node_->totalDuration();
-    node_->children.push_back({t.node(), start});
+    node_->AddChild(t.node(), start);
     node_->lastStart = start;
     return *this;
 }
@@ -175,7 +202,7 @@ SequenceHandle& SequenceHandle::Append(TweenHandle t) {
 SequenceHandle& SequenceHandle::Join(TweenHandle t) {
     if (!node_ || !t.node()) return *this;
     TweenRunner::Current().Adopt(t.node());
-    node_->children.push_back({t.node(), node_->lastStart});
+    node_->AddChild(t.node(), node_->lastStart);
     return *this;
 }
 
@@ -186,7 +213,7 @@ SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
     gap->kind = tween_detail::Kind::Gap;
     gap->duration = std::max(0.0f, seconds);
     float start = node_->totalDuration();
-    node_->children.push_back({gap, start});
+    node_->AddChild(gap, start);
     node_->lastStart = start;
     return *this;
 }

@@ -66,8 +66,14 @@ struct Node {
         std::shared_ptr<Node> node;
         float start = 0;
     };
-    std::vector<Child> children;
+    std::vector<Child> children;  // its storage is kept for a later sequence when the node goes
     float lastStart = 0;
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node();
+    // Adds a child, taking kept storage for a sequence's first one.
+    void AddChild(std::shared_ptr<Node> n, float start);
     float totalDuration() const;
     bool TargetsAlive() const;
     bool Targets(const SceneObject* o) const;
