@@ -185,32 +185,6 @@ bool AutoWatch::Seen(Vec3 point, float t) const {
     return false;
 }
 
-bool AutoWatch::SeenAt(Vec3 point, size_t k, float t) const {
-    float margin = kMargin + kMarginPerSecond * t;
-    for (const Beast& b : beasts_) {
-        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
-        if (!b.looked) LookAhead(b);
-        if (k < b.sights.size()) {
-            const Beast::Sight& s = b.sights[k];
-            // Most beasts are far from most points: squared distances tell that without a root
-            // (a root only grows with its square, so these bounds never answer otherwise than
-            // SeesFrom would).
-            const float px = s.pose.position.x - point.x, pz = s.pose.position.z - point.z;
-            if (px * px + pz * pz > kFarOfBody) {  // beyond kPersonalSpace
-                if (!s.pose.eyes) continue;
-                const float fx = point.x - s.eye.x, fz = point.z - s.eye.z;
-                const float reach = (b.viewRadius + 0.3f + margin) * 1.001f;
-                if (fx * fx + fz * fz > reach * reach) continue;  // beyond the cone's radius
-            }
-            if (SeesFrom(b, s.pose, s.eye, s.gaze, point, margin)) return true;
-        } else {
-            Pose pose = PoseAt(b, t);
-            if (SeesFrom(b, pose, EyeOf(b, pose), DirOfYaw(pose.yaw), point, margin)) return true;
-        }
-    }
-    return false;
-}
-
 std::vector<const AutoWatch::Beast*> AutoWatch::Hunters() const {
     std::vector<const Beast*> h;
     for (const Beast& b : beasts_)
@@ -249,16 +223,21 @@ float AutoWatch::Exposure(const Walk& walk, float until) const {
 void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const {
     until = std::min(until, kHorizon);
     // Hunters follow him at their speed, after what is left of the alert.
-    struct Chaser {
-        Vec3 at;
-        float waits;
-        float speed;
-    };
-    std::vector<Chaser> chasers;
-    for (const Beast* h : Hunters()) {
-        BeastBase* bb = h->beast.get();
-        float waits = h->mode == Mode::Alert && bb ? std::max(0.0f, bb->findDuration - bb->findTimer) : 0.0f;
-        chasers.push_back({h->position, waits, bb ? bb->moveSpeed : 2.0f});
+    std::vector<Chaser>& chasers = chasers_;
+    chasers.clear();
+    for (const Beast& h : beasts_) {
+        if (h.mode != Mode::Alert && h.mode != Mode::Chase) continue;
+        BeastBase* bb = h.beast.get();
+        float waits = h.mode == Mode::Alert && bb ? std::max(0.0f, bb->findDuration - bb->findTimer) : 0.0f;
+        chasers.push_back({h.position, waits, bb ? bb->moveSpeed : 2.0f});
+    }
+    // The beasts whose cones search, in order, their sights worked out.
+    std::vector<const Beast*>& watchers = watchers_;
+    watchers.clear();
+    for (const Beast& b : beasts_) {
+        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
+        if (!b.looked) LookAhead(b);
+        watchers.push_back(&b);
     }
     size_t k = 0;
     for (float t = 0; t <= until + 1e-4f; t += kStep, ++k) {
@@ -268,6 +247,32 @@ void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(flo
             if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
             hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
         }
-        if ((hit || SeenAt(me, k, t)) && !danger(t)) return;
+        if (!hit) hit = SeenBy(watchers, me, k, t);
+        if (hit && !danger(t)) return;
     }
+}
+
+bool AutoWatch::SeenBy(const std::vector<const Beast*>& watchers, Vec3 point, size_t k, float t) const {
+    const float margin = kMargin + kMarginPerSecond * t;
+    for (const Beast* w : watchers) {
+        const Beast& b = *w;
+        if (k < b.sights.size()) {
+            const Beast::Sight& s = b.sights[k];
+            // Most beasts are far from most points: squared distances tell that without a root
+            // (a root only grows with its square, so these bounds never answer otherwise than
+            // SeesFrom would).
+            const float px = s.pose.position.x - point.x, pz = s.pose.position.z - point.z;
+            if (px * px + pz * pz > kFarOfBody) {  // beyond kPersonalSpace
+                if (!s.pose.eyes) continue;
+                const float fx = point.x - s.eye.x, fz = point.z - s.eye.z;
+                const float reach = (b.viewRadius + 0.3f + margin) * 1.001f;
+                if (fx * fx + fz * fz > reach * reach) continue;  // beyond the cone's radius
+            }
+            if (SeesFrom(b, s.pose, s.eye, s.gaze, point, margin)) return true;
+        } else {
+            Pose pose = PoseAt(b, t);
+            if (SeesFrom(b, pose, EyeOf(b, pose), DirOfYaw(pose.yaw), point, margin)) return true;
+        }
+    }
+    return false;
 }

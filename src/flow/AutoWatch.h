@@ -92,8 +92,8 @@ private:
     static Pose PoseAt(const Beast& b, float t);
     bool SeesFrom(const Beast& b, const Pose& pose, platform::Vec3 eye, platform::Vec3 gaze, platform::Vec3 point,
                   float margin) const;
-    // Seen, at the k-th moment of a scan (t its time).
-    bool SeenAt(platform::Vec3 point, size_t k, float t) const;
+    // Seen by one of these patrolling beasts, at the k-th moment of a scan (t its time).
+    bool SeenBy(const std::vector<const Beast*>& watchers, platform::Vec3 point, size_t k, float t) const;
     static void LookAhead(const Beast& b);
     void Foretell(Beast& b) const;
     // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
@@ -105,6 +105,14 @@ private:
         double since = 0;
     };
     std::vector<Beast> beasts_;
+    // Scan's working lists, kept for their storage (a scan never runs inside another).
+    struct Chaser {
+        platform::Vec3 at;
+        float waits;
+        float speed;
+    };
+    mutable std::vector<Chaser> chasers_;
+    mutable std::vector<const Beast*> watchers_;
     std::vector<Held> held_;
     double now_ = 0;
 };
