@@ -101,6 +101,7 @@ void World::UpdateBehaviourState(Behaviour* b) {
     bool want = o->activeInHierarchy_ && b->enabled_ && b->created_;
     if (want && !b->inEnabledState_) {
         b->inEnabledState_ = true;
+        firstFramesDue_ = true;
         b->OnEnable();
     } else if (!want && b->inEnabledState_) {
         b->inEnabledState_ = false;
@@ -355,6 +356,10 @@ bool World::LoadSceneNow(const std::string& name) {
 // ---------------------------------------------------------------- frame phases
 
 void World::RunFirstFrames() {
+    // A behaviour is due its first frame only once enabled: with none enabled since the last pass,
+    // none is due. One enabled during this pass (before its place) gets it next frame, as ever.
+    if (!firstFramesDue_) return;
+    firstFramesDue_ = false;
     // Objects made during an OnFirstFrame get theirs in the same pass (the loop sees them appended).
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];

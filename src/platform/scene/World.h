@@ -195,6 +195,7 @@ private:
     std::unique_ptr<Scene> activeOwned_;
     Scene* active_ = nullptr;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+    bool firstFramesDue_ = true;          // a behaviour was enabled since RunFirstFrames last looked
     std::vector<std::vector<Behaviour*>> byType_;  // the same by own TypeId, each in creation order
     std::vector<Object*> destroyQueue_;
     std::vector<Listener*> listeners_;
