@@ -24,6 +24,9 @@ Vec3 Turn(Vec3 v, float yaw) {
 constexpr float kWaypointReach = 0.2f;
 // Sight rays fan out this far beside the point: hidden means hidden with his shoulders too.
 constexpr float kShoulder = 0.35f;
+// A squared distance beyond which the distance is surely not below kPersonalSpace (1.87 m > 1.8 m).
+constexpr float kFarOfBody = 3.5f;
+static_assert(AutoWatch::kPersonalSpace * AutoWatch::kPersonalSpace < kFarOfBody);
 
 }  // namespace
 
@@ -76,7 +79,6 @@ void AutoWatch::Update(double now) {
             held_.erase(it);
         }
         Foretell(b);
-        LookAhead(b);
         beasts_.push_back(std::move(b));
     }
     held_.erase(std::remove_if(held_.begin(), held_.end(), [](const Held& h) { return !h.beast; }), held_.end());
@@ -120,7 +122,8 @@ void AutoWatch::Foretell(Beast& b) const {
     }
 }
 
-void AutoWatch::LookAhead(Beast& b) {
+void AutoWatch::LookAhead(const Beast& b) {
+    b.looked = true;
     b.sights.clear();
     if (b.mode != Mode::Patrol && b.mode != Mode::Held) return;
     b.sights.reserve(static_cast<size_t>(kHorizon / kStep) + 2);
@@ -186,8 +189,19 @@ bool AutoWatch::SeenAt(Vec3 point, size_t k, float t) const {
     float margin = kMargin + kMarginPerSecond * t;
     for (const Beast& b : beasts_) {
         if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
+        if (!b.looked) LookAhead(b);
         if (k < b.sights.size()) {
             const Beast::Sight& s = b.sights[k];
+            // Most beasts are far from most points: squared distances tell that without a root
+            // (a root only grows with its square, so these bounds never answer otherwise than
+            // SeesFrom would).
+            const float px = s.pose.position.x - point.x, pz = s.pose.position.z - point.z;
+            if (px * px + pz * pz > kFarOfBody) {  // beyond kPersonalSpace
+                if (!s.pose.eyes) continue;
+                const float fx = point.x - s.eye.x, fz = point.z - s.eye.z;
+                const float reach = (b.viewRadius + 0.3f + margin) * 1.001f;
+                if (fx * fx + fz * fz > reach * reach) continue;  // beyond the cone's radius
+            }
             if (SeesFrom(b, s.pose, s.eye, s.gaze, point, margin)) return true;
         } else {
             Pose pose = PoseAt(b, t);

@@ -43,13 +43,14 @@ public:
         int heading = 0;                   // the waypoint it walks to
         std::vector<Pose> future;          // future[k] is the pose k * kStep seconds from now (patrols)
         // The pose, eyes and gaze at each moment a scan looks at (t = 0, kStep, 2 kStep... summed
-        // as a scan sums them), worked out once a frame for every walk weighed against them.
+        // as a scan sums them), worked out once a frame, when a first walk is weighed against them.
         struct Sight {
             Pose pose;
             platform::Vec3 eye{0};
             platform::Vec3 gaze{0};
         };
-        std::vector<Sight> sights;
+        mutable std::vector<Sight> sights;
+        mutable bool looked = false;
     };
 
     // Reads the beasts of the running level and foretells their patrols.
@@ -93,7 +94,7 @@ private:
                   float margin) const;
     // Seen, at the k-th moment of a scan (t its time).
     bool SeenAt(platform::Vec3 point, size_t k, float t) const;
-    static void LookAhead(Beast& b);
+    static void LookAhead(const Beast& b);
     void Foretell(Beast& b) const;
     // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
     // order, until it returns false.

@@ -32,8 +32,9 @@ Rect UIRect::RectOf(const SceneObject& o) {
     return ParentRectOf(o);
 }
 
-Rect UIRect::rect() const {
-    Rect parent = ParentRectOf(object());
+Rect UIRect::rect() const { return RectIn(ParentRectOf(object())); }
+
+Rect UIRect::RectIn(const Rect& parent) const {
     Vec2 s = (anchorMax - anchorMin) * parent.size() + sizeDelta;
     s = glm::max(s, Vec2(0));
     return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
@@ -68,7 +69,11 @@ void UIRect::Apply() {
             c->ApplyTransform();
             break;
         }
-    const Rect parent = ParentRectOf(o);
+    ApplyIn(ParentRectOf(o));
+}
+
+void UIRect::ApplyIn(const Rect& parent) {
+    SceneObject& o = object();
     const Vec2 ref = AnchorReference(parent);
     const Vec3 local = o.localPosition();
     if (applied_ && anchoredPosition == lastAnchored_ && Vec2(local) != lastLocal_) {

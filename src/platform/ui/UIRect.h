@@ -33,6 +33,8 @@ public:
 
     // The rectangle in the object's own space (its pivot at the origin). Sizes are at least 0.
     Rect rect() const;
+    // The same, in a parent rectangle already known (the parent's RectOf).
+    Rect RectIn(const Rect& parent) const;
     Vec2 size() const { return rect().size(); }
     // The rectangle of any object: a root Canvas's, a UIRect's, or else its parent's (an empty one
     // at the origin for a top-level object without either).
@@ -52,6 +54,9 @@ public:
     // Places the object from the fields (done by the interface system every frame, on enable and
     // by the setters).
     void Apply();
+    // Apply's placing, in a parent rectangle already known (the parent's RectOf), once its root
+    // canvas has been placed: for a layout walking down from the canvas.
+    void ApplyIn(const Rect& parent);
 
     void OnEnable() override { Apply(); }
 

@@ -144,7 +144,8 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     return out;
 }
 
-void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out) {
+void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out, const Canvas* top,
+                    const Canvas* first, const Rect& parent) {
     if (!o.activeInHierarchy() || o.destroyRequested()) return;
     for (Canvas* c : o.Each<Canvas>())
         if (c != &canvas && !c->enabled()) return;
@@ -154,11 +155,21 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         st.blocks = st.blocks && g->blocksRaycasts;
         st.interactable = st.interactable && g->interactable;
     }
-    if (UIRect* r = o.GetComponent<UIRect>(); r && r->enabled()) {
-        r->Apply();
+    // The rectangle as UIRect::RectOf finds it, from the parent's: below the top no canvas is a
+    // root one (the walk's canvas is above it).
+    UIRect* r = o.GetComponent<UIRect>();
+    if (r && r->enabled()) {
+        // Apply places the canvas first, which Collect has just done (the canvas Apply finds is
+        // `first`, the first Canvas of the walk's top object); the canvas's own rectangle is not laid out.
+        if (!top) {
+            if (first == &canvas)
+                r->ApplyIn(parent);
+            else
+                r->Apply();
+        }
         if (r->keepClear && canvas.isScreenSpace()) keepClear_.push_back(r->worldRect());
     }
-    const Rect rect = UIRect::RectOf(o);
+    const Rect rect = top ? top->rect() : r ? r->RectIn(parent) : parent;
     const Mat4& placed = o.localToWorld();
 
     Button* button = nullptr;
@@ -208,7 +219,7 @@ void UiSystem::Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<El
         e.tint = st.tint;
         out.push_back(e);
     }
-    for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), st, canvas, out);
+    for (size_t i = 0; i < o.childCount(); ++i) Walk(*o.child(i), st, canvas, out, nullptr, first, rect);
 }
 
 void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
@@ -217,7 +228,8 @@ void UiSystem::Collect(std::vector<Element>& out, bool screenOnly) {
     for (Canvas* c : SortedCanvases()) {
         if (screenOnly && !c->isScreenSpace()) continue;
         c->ApplyTransform();
-        Walk(c->object(), WalkState{}, *c, out);
+        const Canvas* first = c->object().GetComponent<Canvas>();
+        Walk(c->object(), WalkState{}, *c, out, first, first, Rect{});
     }
 }
 

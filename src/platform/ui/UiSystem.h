@@ -88,7 +88,10 @@ private:
     };
     struct WalkState;
     void Collect(std::vector<Element>& out, bool screenOnly);
-    void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out);
+    // `top` is the canvas's first Canvas when o is the canvas's own object (else null); parent is
+    // the rectangle of o's parent (UIRect::RectOf), known from the walk.
+    void Walk(SceneObject& o, WalkState st, Canvas& canvas, std::vector<Element>& out, const Canvas* top,
+              const Canvas* first, const Rect& parent);
     void ProcessPointers();
     // The topmost interactive widget of a screen canvas at a point, among laid-out elements.
     Hit HitAmong(const std::vector<Element>& els, Vec2 screenPos) const;
