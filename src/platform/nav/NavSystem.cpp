@@ -47,11 +47,15 @@ void AddWalkable(const ColliderGeometry& g, NavGeometry& out) {
     }
 }
 
-std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
+// The convex hull of `p` (which it sorts) into `h`, without a list of its own.
+void ConvexHull(std::vector<Vec2>& p, std::vector<Vec2>& h) {
     std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    if (p.size() < 3) return p;
+    if (p.size() < 3) {
+        h.assign(p.begin(), p.end());
+        return;
+    }
     auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-    std::vector<Vec2> h(2 * p.size());
+    h.assign(2 * p.size(), Vec2(0));
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
@@ -62,12 +66,15 @@ std::vector<Vec2> ConvexHull(std::vector<Vec2> p) {
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
-    return h;
 }
 
-void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out) {
-    std::vector<Vec2> pts;
-    NavVolume v;
+// Adds the obstacle as out.obstacles[used] (an element already there is reused with its outline's
+// storage) and counts it.
+void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out, size_t& used) {
+    static thread_local std::vector<Vec2> pts;  // kept for its storage
+    pts.clear();
+    if (used == out.obstacles.size()) out.obstacles.emplace_back();
+    NavVolume& v = out.obstacles[used++];
     v.yMin = 1e30f;
     v.yMax = -1e30f;
     auto circle = [&](Vec3 at, float r) {
@@ -96,10 +103,9 @@ void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out)
         circle(g.center + axis * half, g.radius);
         circle(g.center - axis * half, g.radius);
     }
-    v.outline = ConvexHull(pts);
+    ConvexHull(pts, v.outline);
     // Ground up to an agent's height below the obstacle is blocked too: an agent would not fit.
     v.yMin -= agentHeight;
-    out.obstacles.push_back(std::move(v));
 }
 
 }  // namespace
@@ -149,20 +155,28 @@ NavMesh& NavSystem::Mesh() {
 
 NavGeometry NavSystem::Gather() const {
     NavGeometry g;
+    GatherInto(g);
+    return g;
+}
+
+void NavSystem::GatherInto(NavGeometry& g) const {
+    g.vertices.clear();
+    g.triangles.clear();
+    size_t obstacles = 0;
     float agentHeight = NavBuildSettings{}.agentHeight;
     if (auto* scanner = engine_.world().FindComponent<NavScanner>()) agentHeight = scanner->agentHeight;
     for (NavMarker* m : markers_) {
         if (!m->isActiveAndEnabled()) continue;
         bool walkable = dynamic_cast<NavWalkable*>(m) != nullptr;
-        for (Collider* c : m->object().GetComponents<Collider>()) {
+        for (Collider* c : m->object().Each<Collider>()) {
             if (!c->isActiveAndEnabled()) continue;
             if (walkable)
                 AddWalkable(c->worldGeometry(), g);
             else
-                AddObstacle(c->worldGeometry(), agentHeight, g);
+                AddObstacle(c->worldGeometry(), agentHeight, g, obstacles);
         }
     }
-    return g;
+    g.obstacles.resize(obstacles);
 }
 
 NavBuildResult NavSystem::Rebuild() {
@@ -174,7 +188,8 @@ NavBuildResult NavSystem::Rebuild() {
 NavBuildResult NavSystem::Rebuild(const NavBuildSettings& settings) {
     dirty_ = false;
     ++builds_;
-    NavGeometry g = Gather();
+    NavGeometry& g = gathered_;
+    GatherInto(g);
     if (g.triangles.empty()) {
         mesh_.Clear();
         if (!warnedEmpty_) log::Warn("navigation: no collider is marked NavWalkable; path agents stand still");

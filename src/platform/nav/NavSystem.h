@@ -30,6 +30,8 @@ public:
     int buildCount() const { return builds_; }
     // What the markers give now (for tests and tools).
     NavGeometry Gather() const;
+    // The same into `g`, reusing its storage (its obstacles' outlines too).
+    void GatherInto(NavGeometry& g) const;
 
     void OnSceneUnloading(Scene&) override { dirty_ = true; }
 
@@ -45,6 +47,7 @@ private:
     bool dirty_ = true;
     int builds_ = 0;
     bool warnedEmpty_ = false;
+    NavGeometry gathered_;  // kept for its storage between builds
 };
 
 }  // namespace platform
