@@ -362,10 +362,10 @@ void PlayerControl::ShowNeedWoodCanvas() {
 void PlayerControl::HideNeedWoodCanvas() {
     if (!needWoodCanvas) return;
     tween::Complete(needWoodCanvas.get());
-    Ref<SceneObject> canvas = needWoodCanvas;
-    tween::Scale(needWoodCanvas.get(), Vec3(0), 0.2f).OnComplete([canvas] {
-        if (canvas) canvas->SetActive(false);
-    });
+    // A tween whose object has gone ends without its callback, so the display is there whenever
+    // this runs (a plain pointer keeps the callback within the tween, without a heap block).
+    SceneObject* canvas = needWoodCanvas.get();
+    tween::Scale(canvas, Vec3(0), 0.2f).OnComplete([canvas] { canvas->SetActive(false); });
 }
 
 NumberText* PlayerControl::MakeLabel() {
