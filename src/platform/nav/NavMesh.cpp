@@ -79,8 +79,9 @@ public:
     static constexpr size_t kMaxEntries = 16;
     static constexpr size_t kMaxBytes = 32u << 20;
 
-    static std::vector<unsigned char> Key(const NavGeometry& g, const NavBuildSettings& s) {
-        std::vector<unsigned char> k;
+    // Into `k`, reusing its storage.
+    static void Key(const NavGeometry& g, const NavBuildSettings& s, std::vector<unsigned char>& k) {
+        k.clear();
         auto put = [&k](const void* p, size_t n) {
             const auto* b = static_cast<const unsigned char*>(p);
             k.insert(k.end(), b, b + n);
@@ -97,7 +98,6 @@ public:
             put(h, sizeof h);
             put(o.outline.data(), o.outline.size() * sizeof(Vec2));
         }
-        return k;
     }
 
     struct Entry {
@@ -166,6 +166,7 @@ struct NavMesh::Impl {
     // The walkable ground as voxels, before obstacles are cut out of it, and what it was built from:
     // when only obstacles change (a tree falls or grows) a build starts from a copy of it.
     std::vector<unsigned char> groundKey;
+    std::vector<unsigned char> key;  // of the build going on (kept for its storage)
     rcCompactHeightfield* ground = nullptr;
     // FindPath's working lists (a search never runs inside another).
     mutable dtPolyRef pathPolys[kMaxPathPolys];
@@ -282,7 +283,8 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         !(s.edgeMargin >= 0) || s.edgeMargin > 100)
         return fail("navigation settings must have cell sizes and agent height above 0 and an edge margin of 0 to 100 m");
 
-    std::vector<unsigned char> key = BuiltMeshes::Key(g, s);
+    std::vector<unsigned char>& key = impl_->key;
+    BuiltMeshes::Key(g, s, key);
     {
         unsigned char* data = nullptr;
         int dataSize = 0, polygons = 0;
@@ -419,7 +421,7 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("the navigation data could not be made");
 
-    Built().Keep(std::move(key), data, dataSize, p.pmesh->npolys, cfg.cs);
+    Built().Keep(key, data, dataSize, p.pmesh->npolys, cfg.cs);
     if (!Start(data, dataSize, p.pmesh->npolys, s, r)) return fail(r.error);
     return r;
 }
