@@ -360,10 +360,28 @@ AutoWatch::Walk AutoPlay::WalkOf(const Plan& p) const {
     const Vec3 end = way->corners.empty() ? p.goal : way->corners.back();
     const float lag = p.lag, walk = Eta(p);
     const Vec3 drift = p.drift;
-    return [=](float t) {
+    // The legs' lengths once, not at every moment asked (the same sums as Way::At).
+    std::vector<float> legs;
+    legs.reserve(way->corners.size());
+    for (size_t i = 1; i < way->corners.size(); ++i) legs.push_back(glm::length(way->corners[i] - way->corners[i - 1]));
+    return [=, legs = std::move(legs)](float t) {
         if (way->corners.empty()) return end;
         if (t < lag) return start + drift * (t / std::max(lag, 1e-4f));
-        Vec3 at = t >= walk ? end : way->At((t - lag) * kSpeed);
+        Vec3 at = end;
+        if (t < walk) {
+            float metres = (t - lag) * kSpeed;
+            const std::vector<Vec3>& c = way->corners;
+            size_t i = 1;
+            for (; i < c.size(); ++i) {
+                const float d = legs[i - 1];
+                if (metres <= d) {
+                    at = d > 1e-5f ? c[i - 1] + (c[i] - c[i - 1]) * (metres / d) : c[i];
+                    break;
+                }
+                metres -= d;
+            }
+            if (i == c.size()) at = c.back();
+        }
         return at + drift * std::max(0.0f, 1.0f - (t - lag) / 0.5f);
     };
 }
