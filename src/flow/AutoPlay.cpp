@@ -571,11 +571,11 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
         Vec3 at = t->object().position();
         if (std::abs(at.y - r.me.y) > kSameGround) continue;
         for (const AutoWatch::Beast& b : watch_.beasts()) {
-            if (b.mode != AutoWatch::Mode::Patrol || b.future.empty()) continue;
+            if (b.mode != AutoWatch::Mode::Patrol || b.Future().empty()) continue;
             // The first foretold moment at which it looks at the net from a little way off: the spot
             // past the net on its line of sight is where it will see him.
-            for (size_t k = 5; k < b.future.size(); k += 3) {
-                const AutoWatch::Pose& pose = b.future[k];
+            for (size_t k = 5; k < b.Future().size(); k += 3) {
+                const AutoWatch::Pose& pose = b.Future()[k];
                 float t_k = static_cast<float>(k) * AutoWatch::kStep;
                 if (t_k >= soonest) break;
                 Vec3 eye = AutoWatch::EyeOf(b, pose);

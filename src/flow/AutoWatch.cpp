@@ -78,13 +78,18 @@ void AutoWatch::Update(double now) {
         } else if (it != held_.end()) {
             held_.erase(it);
         }
-        Foretell(b);
         beasts_.push_back(std::move(b));
     }
     held_.erase(std::remove_if(held_.begin(), held_.end(), [](const Held& h) { return !h.beast; }), held_.end());
 }
 
-void AutoWatch::Foretell(Beast& b) const {
+const std::vector<AutoWatch::Pose>& AutoWatch::Beast::Future() const {
+    if (!foretold) Foretell(*this);
+    return future;
+}
+
+void AutoWatch::Foretell(const Beast& b) {
+    b.foretold = true;
     b.future.clear();
     if (b.mode != Mode::Patrol && b.mode != Mode::Held) return;
     BeastBase* bb = b.beast.get();
@@ -138,7 +143,7 @@ void AutoWatch::LookAhead(const Beast& b) {
 }
 
 AutoWatch::Pose AutoWatch::PoseAt(const Beast& b, float t) {
-    if (b.future.empty()) return {b.position, b.yaw, false};
+    if (b.Future().empty()) return {b.position, b.yaw, false};
     float f = std::max(0.0f, t) / kStep;
     size_t i = std::min(static_cast<size_t>(f), b.future.size() - 1);
     size_t j = std::min(i + 1, b.future.size() - 1);

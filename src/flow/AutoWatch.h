@@ -41,7 +41,11 @@ public:
         float heldFor = 0;                 // seconds a net has held it so far
         std::vector<platform::Vec3> patrol;  // the waypoints, in walking order
         int heading = 0;                   // the waypoint it walks to
-        std::vector<Pose> future;          // future[k] is the pose k * kStep seconds from now (patrols)
+        // Future()[k] is the pose k * kStep seconds from now (patrols), foretold the first time it
+        // is asked for in the frame (nothing changes the beast between the reading and the asking).
+        const std::vector<Pose>& Future() const;
+        mutable std::vector<Pose> future;
+        mutable bool foretold = false;
         // The pose, eyes and gaze at each moment a scan looks at (t = 0, kStep, 2 kStep... summed
         // as a scan sums them), worked out once a frame, when a first walk is weighed against them.
         struct Sight {
@@ -95,7 +99,7 @@ private:
     // Seen by one of these patrolling beasts, at the k-th moment of a scan (t its time).
     bool SeenBy(const std::vector<const Beast*>& watchers, platform::Vec3 point, size_t k, float t) const;
     static void LookAhead(const Beast& b);
-    void Foretell(Beast& b) const;
+    static void Foretell(const Beast& b);
     // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
     // order, until it returns false.
     void Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const;
