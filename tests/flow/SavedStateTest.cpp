@@ -100,7 +100,7 @@ TEST_F(SavedStateTest, UnusableSavedItemsAreCopiedBesideTheFileBeforeTheyAreRepl
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4);
 }
 
-TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndGetsThePlayersValuesBackLater) {
+TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndMergesTheRunsEarningsIntoItLater) {
     auto disk = std::make_shared<FaultyFiles>();
     const fs::path file = dir / "prefs.json";
     const std::string saved = R"({"Level":4,"data_center":"{\"keys\":[\"Money\"],\"values\":[900]}"})";
@@ -121,12 +121,16 @@ TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndGetsThePlayersValue
     EXPECT_EQ(disk->Visible(file), saved);
     EXPECT_EQ(log.Count("cannot read"), 1);
 
-    // The disk recovers: the next save loads the file first, and its values are the game's again.
+    // The disk recovers: the next save loads the file first and merges the run into it: the
+    // higher level, and the coins the run earned on top of the file's.
     disk->Heal();
     G::dc().Save();
     EXPECT_EQ(Prefs::GetInt(G::LEVEL, 1), 4);
-    EXPECT_EQ(G::dc().GetMoney(), 900);
-    EXPECT_EQ(disk->Visible(file), saved) << "nothing new to write: the file had every key";
+    EXPECT_EQ(G::dc().GetMoney(), 970);
+    EXPECT_EQ(PrefStore(dir, PrefStore::Options{disk}).GetString(G::DATA_CENTER), R"({"keys":["Money"],"values":[970]})");
+    // Saved again with nothing new: the coins are not counted twice.
+    G::dc().Save();
+    EXPECT_EQ(PrefStore(dir, PrefStore::Options{disk}).GetString(G::DATA_CENTER), R"({"keys":["Money"],"values":[970]})");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/app/App.h"
@@ -32,6 +33,11 @@ protected:
     void WriteFile(const fs::path& p, const std::string& text) {
         std::ofstream f(p, std::ios::binary | std::ios::trunc);
         f << text;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> r;
+        for (auto& e : fs::directory_iterator(dir)) r.insert(e.path().filename().string());
+        return r;
     }
     static std::string ReadFile(const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
@@ -144,27 +150,34 @@ TEST_F(PrefsFolder, AFlushBrokenOffBeforeTheRenameLeavesTheOldFileWhole) {
         EXPECT_EQ(after.GetInt("Level"), 4);
         EXPECT_EQ(after.GetString("data_center"), R"({"keys":["Money"],"values":[10]})");
     }
-    // The next flush goes through over the left-over temporary file.
+    // The next flush goes through and removes the left-over temporary file.
     s.SetFlushHook(nullptr);
     ASSERT_TRUE(s.Flush());
     EXPECT_EQ(PrefStore(dir).GetInt("Level"), 5);
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(Names(), (std::set<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST_F(PrefsFolder, AFailedWriteOrRenameKeepsTheChangesForTheNextFlush) {
     {
         // The rename cannot replace a folder that is in the way.
         PrefStore s(dir);
-        fs::create_directories(file() / "blocker");
         s.SetInt("Level", 8);
+        s.SetFlushHook([&] {
+            fs::create_directories(file() / "blocker");
+            return true;
+        });
         LogCapture log;
         EXPECT_FALSE(s.Flush());
         EXPECT_TRUE(log.Contains("(rename: "));
         EXPECT_TRUE(s.dirty());
-        EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
-        fs::remove_all(file());
+        EXPECT_EQ(Names(), (std::set<std::string>{"prefs.json", "prefs.json.lock"})) << "the temporary file is removed";
+        s.SetFlushHook(nullptr);
+        // The next flush finds the folder where the file belongs, moves it aside and saves.
         EXPECT_TRUE(s.Flush());
         EXPECT_EQ(PrefStore(dir).GetInt("Level"), 8);
+        EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt-1" / "blocker"));
+        fs::remove_all(dir / "prefs.json.corrupt-1");
+        fs::remove(file());
     }
     {
         // The data folder is a file: nothing can be written.
