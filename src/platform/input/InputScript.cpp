@@ -10,6 +10,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/FileLayer.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
@@ -80,10 +81,16 @@ public:
                           " started from other saved state, so its replay may go another way");
             return true;
         }
-        std::ofstream out(file, std::ios::trunc);
-        out << script.savedState() << "\n";
-        if (!out) {
-            log::Warn("cannot write the recording's saved state to ", file.string());
+        // Written beside the file and renamed into place, so that nothing found at the name (a
+        // dangling link) is followed.
+        FileLayer& files = *DefaultFileLayer();
+        std::filesystem::path tmp;
+        files::Fault fault = files::WriteNew(files, file, script.savedState() + "\n", tmp);
+        if (!fault)
+            if (int e = files.Rename(tmp, file)) fault = {"rename", e};
+        if (fault) {
+            files.Remove(tmp);
+            log::Warn("cannot write the recording's saved state to ", file.string(), " (", fault.Text(), ")");
             return true;
         }
         log::Info("the data folder starts from the saved state the recording ", o.input, " carries");
