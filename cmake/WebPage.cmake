@@ -29,10 +29,10 @@ add_custom_command(OUTPUT ${AXE_WEB_SOUND_FILES}
 add_custom_target(axe_web_sounds DEPENDS ${AXE_WEB_SOUND_FILES})
 add_dependencies(axeoar axe_web_sounds)
 target_link_options(axeoar PRIVATE
-  -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
+  -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lhtml5
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
-  "-sEXPORTED_FUNCTIONS=_main,_axe_report" "-sEXPORTED_RUNTIME_METHODS=ccall"
+  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_store_merge,_axe_store_pending,_axe_store_committed,_axe_store_trouble" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file */data/Fonts/*.ttf"

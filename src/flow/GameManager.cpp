@@ -191,9 +191,12 @@ void GameManager::KeepWin() {
         if (resultUI) resultUI->SetReward(0);
         return;
     }
-    G::dc().AddMoney(resultUI ? resultUI->reward : 0);
+    const int reward = resultUI ? resultUI->reward : 0;
+    log::Info("level ", curLevel, " won: paying ", reward, " coins");
+    G::dc().AddMoney(reward);
     AddLevel();
     G::dc().Save();
+    if (!Prefs::Store().dirty()) log::Info("level ", curLevel, " won: its ", reward, " coins and the next level are saved");
     if (resultUI) resultUI->rewardKept = true;
 }
 

@@ -89,3 +89,21 @@ TEST(DataFolderRun, TheLogAndTheEventsStayWithinTheirCapsWithTheirLinesCutAndEsc
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFolderRun, AFolderThatCannotBeWrittenIsSaidOnScreenOnceAndTheGamePlaysOn) {
+    // A folder even the system's administrator cannot write to.
+    const fs::path readOnly = "/sys/kernel/axeoar-data";
+    if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no read-only folder to play over";
+    auto r = RunGame("--headless --autoplay --seconds 25 --data-dir " + readOnly.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 3000);
+    EXPECT_NE(r.output.find("level 1 won: paying"), std::string::npos) << "the game plays on";
+    const std::string toast = "toast: Progress can't be saved: the folder is read-only";
+    const size_t at = r.output.find(toast);
+    EXPECT_NE(at, std::string::npos) << r.output.substr(0, 3000);
+    EXPECT_EQ(r.output.find(toast, at + 1), std::string::npos) << "said once";
+    EXPECT_NE(r.output.find("\"level_started\", \"level\": 2"), std::string::npos) << "and plays on with the next level";
+}
+
+}  // namespace

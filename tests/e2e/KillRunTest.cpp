@@ -14,20 +14,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The game's data with every layout asking for one piece of wood, so that a level is won in a few
-// game seconds and a kill after a win costs little.
-fs::path QuickLevels(const std::string& name) {
-    fs::path res = e2e::FreshDir(name) / "data";
-    fs::copy(AXE_RESOURCE_DIR, res, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(res / "Level")) {
-        platform::JsonValue j = e2e::ReadJson(entry.path());
-        if (!j.is_object() || !j.contains("components")) continue;
-        for (auto& c : j["components"])
-            if (c.value("type", "") == "LevelControl") c["fields"]["needWood"] = 1;
-        e2e::WriteFile(entry.path(), j.dump(1));
-    }
-    return res;
-}
+using e2e::QuickLevels;
 
 struct Saved {
     int level = 1;

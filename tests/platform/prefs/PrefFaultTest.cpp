@@ -316,3 +316,57 @@ TEST(PrefFaults, KeepCopyCopiesTheFileAsReadOnceAndTheDurableHookFollowsEachSave
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrefTrouble, APlayerIsToldOnceWhenProgressCannotBeSavedAndNotForAnotherCopysSave) {
+    struct Case {
+        int error;
+        const char* line;
+    } cases[] = {
+        {ENOSPC, "Progress can't be saved: the disk is full"},
+        {EROFS, "Progress can't be saved: the folder is read-only"},
+        {EIO, "Progress can't be saved right now"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto disk = Disk(kOld);
+        disk->FailEvery(FaultyFiles::Op::Write, c.error);
+        Prefs::SetFileLayer(disk);
+        std::vector<std::string> told;
+        Prefs::SetTroubleListener([&](const std::string& line) { told.push_back(line); });
+        Prefs::Open(kDir);
+        Prefs::SetInt("Level", 5);
+        EXPECT_FALSE(Prefs::Flush());
+        EXPECT_FALSE(Prefs::Flush());
+        EXPECT_EQ(told, std::vector<std::string>{c.line}) << "one line, once a run";
+        disk->Heal();
+        EXPECT_TRUE(Prefs::Flush()) << "tried again at the next flush";
+        EXPECT_EQ(PrefStore(kDir, PrefStore::Options{disk}).GetInt("Level"), 5);
+        Prefs::Reset();
+    }
+    {
+        // Another copy of the game holding the lock is no trouble of the player's: the save waits
+        // a moment, then stays in memory for the next flush.
+        auto disk = Disk(kOld);
+        Prefs::SetFileLayer(disk);
+        std::vector<std::string> told;
+        Prefs::SetTroubleListener([&](const std::string& line) { told.push_back(line); });
+        Prefs::Open(kDir);
+        FileLayer::Handle other = -1;
+        ASSERT_EQ(disk->Lock(kLock, other), 0);
+        Prefs::SetInt("Level", 6);
+        LogCapture log;
+        EXPECT_FALSE(Prefs::Flush());
+        EXPECT_TRUE(log.Contains("another copy of the game is still saving"));
+        EXPECT_EQ(disk->Visible(kFile), kOld);
+        disk->Close(other);
+        EXPECT_TRUE(Prefs::Flush());
+        EXPECT_TRUE(told.empty());
+        Prefs::Reset();
+    }
+    Prefs::SetTroubleListener(nullptr);
+    Prefs::SetFileLayer(nullptr);
+}
+
+}  // namespace
