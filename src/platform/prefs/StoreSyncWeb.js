@@ -24,6 +24,7 @@ var axeStore = {
   startWaitMs: 1500,
   db: null,          // the open connection, or null
   opening: null,     // callbacks waiting for the connection being opened
+  tx: null,          // the sync's transaction while it is on its way
   busy: false,       // a sync is on its way
   again: false,      // another sync was asked for meanwhile
   parked: false,     // the page is in the back/forward cache: no connection is held
@@ -102,7 +103,7 @@ axeStore.recordOf = function (text) {
 
 // Reads, merges and writes back in one transaction; then the next sync if one was asked for.
 axeStore.sync = function () {
-  if (axeStore.busy || !axeStore.ready()) { axeStore.again = true; return; }
+  if (axeStore.busy || axeStore.parked || !axeStore.ready()) { axeStore.again = true; return; }
   axeStore.busy = true;
   axeStore.again = false;
   var finished = false;
@@ -111,8 +112,8 @@ axeStore.sync = function () {
     finished = true;
     axeStore.busy = false;
     if (wrote !== null && typeof Module['onStoreWritten'] === 'function') Module['onStoreWritten']();
+    axeStore.tx = null;
     if (axeStore.parked) {
-      axeStore.again = false;  // everything in memory went with this sync
       axeStore.letGo();
     } else if (axeStore.again) {
       axeStore.sync();
@@ -128,6 +129,7 @@ axeStore.sync = function () {
       end(null);
       return;
     }
+    axeStore.tx = tx;
     var store = tx.objectStore(axeStore.storeName);
     var get = store.get(axeStore.key);
     get.onsuccess = function () {
@@ -152,7 +154,8 @@ axeStore.sync = function () {
       end(put);
     };
     tx.onabort = function () {
-      axeStore.fail('IndexedDB cannot be written', tx.error || 'the write was given up');
+      if (axeStore.parked) axeStore.again = true;  // given up for the back/forward cache: again when shown
+      else axeStore.fail('IndexedDB cannot be written', tx.error || 'the write was given up');
       end(null);
     };
   }, function (err) {
@@ -162,7 +165,13 @@ axeStore.sync = function () {
 };
 
 axeStore.letGo = function () {
-  if (axeStore.busy) return;  // once the sync on its way ends
+  if (axeStore.busy) {
+    // A page in the back/forward cache is frozen: a transaction it left open would never end and
+    // would keep every other page of the game waiting. Given up now, it runs again when the page
+    // is shown.
+    if (axeStore.tx) { try { axeStore.tx.abort(); } catch (e) { /* it ended meanwhile */ } }
+    return;  // the connection goes once the abort is heard
+  }
   if (axeStore.db) axeStore.db.close();
   axeStore.db = null;
 };
@@ -232,12 +241,12 @@ if (typeof BroadcastChannel === 'function') {
   }
 }
 
-// The back/forward cache: a page put away saves what it holds (the game's values in memory go
-// with any sync), lets go of its storage once that is kept, and takes it up again, with what
-// other pages saved meanwhile, when it is shown. The page is hidden only after this event.
+// The back/forward cache: a page put away lets go of its storage at once (what it held was saved
+// at its last flush; a save still on its way is given up and made again), and takes it up again,
+// with what other pages saved meanwhile, when it is shown. A page that is left for good saves what
+// it holds on the way out.
 window.addEventListener('pagehide', function (e) {
-  axeStore.sync();
-  if (!e.persisted) return;
+  if (!e.persisted) { axeStore.sync(); return; }
   axeStore.parked = true;
   if (axeStore.channel) axeStore.channel.onmessage = null;
   axeStore.letGo();
