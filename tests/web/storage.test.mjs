@@ -45,7 +45,8 @@ async function waitForKept(page, test, what, timeout = 15000) {
   throw new Error(`${what} is not kept within ${timeout} ms; IndexedDB holds ${JSON.stringify(text)}`);
 }
 
-const told = (page) => page.messages.filter((m) => m.text.includes(TROUBLE)).length;
+// How many times the page's game said it on screen (since message `from`).
+const told = (page, from = 0) => page.messages.slice(from).filter((m) => m.text.includes(TROUBLE)).length;
 
 describe('the saved state in the browser', () => {
   let site, browser;
@@ -142,15 +143,16 @@ describe('the saved state in the browser', () => {
       const cdp = await page.createCDPSession();
       const origin = new URL(site.url).origin;
       await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+      const from = page.messages.length;  // the title page, left now, may say it as it goes
       await page.goto(site.url + '?autoplay=1');
       await waitForReport(page, (x) => x && x.result === 'won', { timeout: 150000, what: 'the won first level' });
       await page.waitForFunction(() => window.Module && window.Module.axeStoreKept && !window.Module.axeStoreKept().working, { timeout: 10000, polling: 100 });
       assert.equal(levelOf(await keptText(page)) <= 1, true, 'nothing is kept without quota');
-      assert.equal(told(page), 1);
+      assert.equal(told(page, from), 1);
       await cdp.send('Storage.overrideQuotaForOrigin', { origin });
       await setHidden(page, true);
       await waitForKept(page, (t) => levelOf(t) === 2, 'the win, once there is room');
-      assert.equal(told(page), 1);
+      assert.equal(told(page, from), 1);
     } finally {
       await c.close();
     }

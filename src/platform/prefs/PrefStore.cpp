@@ -109,6 +109,9 @@ PrefStore::ReadResult PrefStore::Read(Values& out) {
                    ", starting with no preferences");
         return ReadResult::Damaged;
     }
+    for (const std::string& key : JsonDuplicateKeys(text))
+        if (duplicatesLogged_.insert(key).second)
+            log::Warn("prefs: ", f.string(), " holds the key '", key, "' more than once; the last one is used");
     readText_ = std::move(text);
     haveText_ = true;
     if (!dropped.empty()) {

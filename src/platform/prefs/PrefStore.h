@@ -179,6 +179,7 @@ private:
     bool lockUnsupported_ = false;  // the file system has no locks (logged once)
     int lockWaitMs_ = kLockWaitMs;
     std::set<std::string> leftoversLogged_;
+    std::set<std::string> duplicatesLogged_;
     std::string readText_;         // the file's text as last read or written
     bool haveText_ = false;
     std::optional<std::filesystem::path> copy_;  // KeepCopy's copy of readText_

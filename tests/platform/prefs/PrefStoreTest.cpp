@@ -9,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/json/Json.h"
 #include "platform/prefs/PrefStore.h"
 
 using namespace platform;
@@ -266,6 +267,32 @@ TEST_F(PrefsFolder, TheGameStoreFollowsTheDataFolderAndFlushesAtACleanExit) {
     Prefs::Open(dir / "other");
     EXPECT_EQ(PrefStore(dir).GetInt("Level"), 8);
     EXPECT_FALSE(Prefs::HasKey("Level"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrefsText, AKeyGivenTwiceIsOneWarningAndTheLastOneIsUsed) {
+    const fs::path dir = fs::temp_directory_path() / ("axe-prefs-dup-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << R"({"Level": 3, "Audio": 0, "Level": 5, "Level": 6, "x": {"a": 1, "a": 2}})";
+    LogCapture log;
+    PrefStore s(dir);
+    EXPECT_EQ(s.GetInt("Level"), 6);
+    EXPECT_EQ(log.Count("holds the key 'Level' more than once; the last one is used"), 1);
+    EXPECT_EQ(log.Count("more than once"), 2);
+    EXPECT_TRUE(log.Contains("'x.a'"));
+    EXPECT_EQ(JsonDuplicateKeys(R"({"levels": [{"id": 1}, {"id": 2, "id": 3}], "id": 1})"),
+              std::vector<std::string>{"levels[1].id"});
+    s.SetInt("Audio", 1);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(log.Count("more than once"), 2) << "said once a run";
+    std::stringstream written;
+    written << std::ifstream(dir / "prefs.json").rdbuf();
+    EXPECT_TRUE(JsonDuplicateKeys(written.str()).empty()) << "the file is written with each key once";
+    fs::remove_all(dir);
 }
 
 }  // namespace
