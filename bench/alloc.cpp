@@ -35,7 +35,7 @@
 #endif
 
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"

@@ -22,7 +22,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
 

@@ -32,7 +32,7 @@
 #include "flow/GameData.h"
 #include "flow/GameReport.h"
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"

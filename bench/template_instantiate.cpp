@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/data/DataTemplate.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 
 #define FUZZ_CHECK(cond, ...)                                                                 \

@@ -2,7 +2,7 @@
 
 #include "beasts/BeastBase.h"
 #include "flow/GameReport.h"
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"

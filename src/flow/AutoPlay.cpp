@@ -9,7 +9,7 @@
 #include "beasts/BeastBase.h"
 #include "beasts/TrapNet.h"
 #include "flow/GameManager.h"
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"

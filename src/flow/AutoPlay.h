@@ -13,7 +13,7 @@
 
 #include "flow/AutoMap.h"
 #include "flow/AutoWatch.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Object.h"
 

@@ -5,7 +5,7 @@
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/GameManager.h"
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "ui/AudioManager.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"

@@ -6,7 +6,7 @@
 #include "flow/GameManager.h"
 #include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"

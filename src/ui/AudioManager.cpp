@@ -4,7 +4,7 @@
 
 #include "flow/G.h"
 #include "flow/GameManager.h"
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefStore.h"

@@ -2,7 +2,7 @@
 
 #include "beasts/BoundaryDetection.h"
 #include "beasts/ShowArea.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Image.h"
 
 using namespace platform;

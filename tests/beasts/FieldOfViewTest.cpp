@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "beasts/FieldOfView.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 #include "platform/render/MeshFilter.h"
 
 using namespace platform;

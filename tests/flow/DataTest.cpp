@@ -6,7 +6,7 @@
 #include "flow/DataCenter.h"
 #include "flow/G.h"
 #include "flow/Prepare.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"

@@ -19,7 +19,7 @@
 #include "flow/GameScene.h"
 #include "flow/LevelControl.h"
 #include "flow/ObjectPoolManager.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavScanner.h"

@@ -2,7 +2,7 @@
 
 #include "flow/ObjectInfo.h"
 #include "flow/ObjectPoolManager.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Template.h"
 

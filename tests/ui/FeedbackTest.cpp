@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/G.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/HostView.h"
 #include "platform/prefs/PrefStore.h"

@@ -2,7 +2,7 @@
 
 #include "flow/DataCenter.h"
 #include "flow/G.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 
 namespace platform {

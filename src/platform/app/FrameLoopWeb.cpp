@@ -4,7 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/app/FrameLoop.h"
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/core/Log.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/audio/AudioService.h"
 
 namespace platform {

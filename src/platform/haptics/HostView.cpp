@@ -1,7 +1,7 @@
 #include "platform/haptics/HostView.h"
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 

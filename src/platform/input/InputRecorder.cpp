@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Screen.h"

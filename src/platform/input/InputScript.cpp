@@ -7,8 +7,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"

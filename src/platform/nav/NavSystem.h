@@ -3,7 +3,7 @@
 // markers changed, and again on NavScanner.Scan().
 #pragma once
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/World.h"
 

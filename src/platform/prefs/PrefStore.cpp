@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 #include "platform/json/Json.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"

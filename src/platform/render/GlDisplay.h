@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/App.h"
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/core/Image.h"
 #include "platform/render/EglContext.h"
 #include "platform/render/RenderTarget.h"

@@ -1,6 +1,6 @@
 #include "platform/scene/Behaviour.h"
 
-#include "platform/routine/RoutineRunner.h"
+#include "platform/scene/RoutineRunner.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 

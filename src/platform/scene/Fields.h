@@ -72,7 +72,7 @@ bool EnumFromName(std::string_view name, E& out) {
     return false;
 }
 
-// A set of physics layers (bit n = layer n, as platform/physics/Layers.h counts them). Data writes
+// A set of physics layers (bit n = layer n, as platform/scene/Layers.h counts them). Data writes
 // it as an array of layer names, ["Tree", "Obstacle"]; an unknown name is a load error.
 struct LayerSet {
     uint32_t mask = 0;

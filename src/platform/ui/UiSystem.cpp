@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/UiDraw.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/LabelPlacer.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 
 using namespace platform;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/app/App.h"
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/core/Time.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

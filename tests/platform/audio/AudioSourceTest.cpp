@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestClips.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/haptics/HostView.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace platform;

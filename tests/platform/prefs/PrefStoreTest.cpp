@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Image.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDisplay.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/routine/Routine.h"
 

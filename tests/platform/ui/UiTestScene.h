@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"

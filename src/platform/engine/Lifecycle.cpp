@@ -1,4 +1,4 @@
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 
 #include <SDL.h>
 

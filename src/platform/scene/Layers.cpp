@@ -1,4 +1,4 @@
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 
 #include <array>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/routine/RoutineRunner.h"
+#include "platform/scene/RoutineRunner.h"
 
 #include <algorithm>
 #include <mutex>

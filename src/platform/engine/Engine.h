@@ -13,7 +13,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/routine/RoutineRunner.h"
+#include "platform/scene/RoutineRunner.h"
 #include "platform/scene/TypeIds.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
