@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/AutoPlay.h"
-#include "flow/DataManager.h"
+#include "autoplay/AutoPlay.h"
+#include "state/DataManager.h"
 #include "flow/GameManager.h"
-#include "flow/G.h"
-#include "flow/GameData.h"
-#include "flow/GameReport.h"
+#include "state/G.h"
+#include "state/GameData.h"
+#include "state/GameReport.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Fuzz.h"
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/TransformDictionary.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/TransformDictionary.h"
 #include "platform/prefs/PrefStore.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Fuzz.h"
-#include "flow/GameData.h"
+#include "state/GameData.h"
 #include "platform/json/Json.h"
 
 using namespace platform;

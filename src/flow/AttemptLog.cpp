@@ -1,7 +1,7 @@
 #include "flow/AttemptLog.h"
 
 #include "beasts/BeastBase.h"
-#include "flow/GameReport.h"
+#include "state/GameReport.h"
 #include "platform/engine/Program.h"
 #include "platform/core/Time.h"
 #include "platform/scene/World.h"

@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "flow/G.h"
+#include "state/G.h"
 #include "flow/GameManager.h"
-#include "flow/Scenes.h"
+#include "state/Scenes.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Program.h"
 #include "platform/core/Log.h"

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <limits>
 
-#include "flow/AttemptLog.h"
-#include "flow/GameManager.h"
-#include "flow/GameReport.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "player/NumberText.h"
 #include "player/PlayerAnimationEvent.h"
+#include "state/GameControl.h"
+#include "state/GameReport.h"
+#include "state/LevelEvents.h"
 #include "trees/Tree.h"
 #include "trees/Wood.h"
-#include "ui/AudioManager.h"
-#include "ui/NumberText.h"
 
 using namespace platform;
 
@@ -112,7 +112,7 @@ Vec2 PlayerControl::GetPositionXZ() const {
 }
 
 void PlayerControl::PhysicsStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     if (!gm || gm->gp != GamePhase::Play || isOver || isStopOperate) return;
     float v = gm->GetRockerValue();
     Vec2 d = gm->GetRockerDirection();
@@ -203,7 +203,7 @@ void PlayerControl::Climb() {
 }
 
 void PlayerControl::LateStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     if (isOver || !gm || gm->gp != GamePhase::Play) return;
     if (SceneObject* cam = MainCameraObject()) cam->SetPosition(object().position() - CameraOffset);
 }
@@ -460,11 +460,11 @@ void PlayerControl::RenewRotate() {
 // ---------------------------------------------------------------- damage, lock and escapes
 
 void PlayerControl::Hit(int /*atk*/) {
-    AttemptLog::Bitten();
+    LevelEvents::Get().Bitten();
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
     // A lumberjack rowing away has won: a bite now would turn the won level into a loss.
     if (isDie || isOver) return;
-    if (GameManager::instance && !GameManager::instance->DecideResult(false)) return;
+    if (GameControl* gm = GameControl::Current(); gm && !gm->DecideResult(false)) return;
     Show(bloodFx, true);
     if (m_animator) m_animator->SetTrigger("Die");
     isOver = true;
@@ -552,7 +552,7 @@ void PlayerControl::ClimbLadder(Vec3 climbpos, Vec3 angle, Vec3 stopClimpos) {
 }
 
 void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escapeEndPos) {
-    AttemptLog::Escaped();
+    LevelEvents::Get().Escaped();
     isOver = true;
     Show(ship, true);
     Show(oar, true);
@@ -561,7 +561,7 @@ void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escap
     Vec3 end = escapeEndPos ? escapeEndPos->position() : start;
     if (SceneObject* cam = MainCameraObject()) tween::Move(cam, Vec3(start.x, 6.3f, start.z - 4.7f), 0.5f);
     if (m_animator) m_animator->SetTrigger("Row");
-    if (AudioManager::instance) AudioManager::instance->Pass();
+    LevelEvents::Get().RowingAway();
     // The boat is carried by tweens over the water: the body must not fall or be stopped by the shore.
     if (rb) {
         rb->SetVelocity(Vec3(0));
@@ -571,12 +571,12 @@ void PlayerControl::RowingEscape(SceneObject* escapeStartPos, SceneObject* escap
     object().SetLocalPosition(start);
     tween::LookAt(&object(), end, 1);
     tween::LocalMove(&object(), end, 0.8f).SetSpeedBased();
-    if (GameManager::instance) GameManager::instance->GameOver();
+    if (GameControl* gm = GameControl::Current()) gm->GameOver();
     Invoke("ShowReuslt", &PlayerControl::ShowReuslt, 3);
 }
 
 void PlayerControl::ShowReuslt() {
-    if (GameManager::instance) GameManager::instance->ShowResult(!isDie);
+    if (GameControl* gm = GameControl::Current()) gm->ShowResult(!isDie);
 }
 
 JsonValue PlayerControl::ReportPart() const {

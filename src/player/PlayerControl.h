@@ -20,13 +20,14 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerStatus.h"
+#include "trees/Woodcutter.h"
 
 class PlayerAnimationEvent;
 class NumberText;
 class Tree;
 class Wood;
 
-class PlayerControl : public platform::Behaviour {
+class PlayerControl : public Woodcutter {
 public:
     // --- scene links (set in the level template) ---
     platform::Ref<platform::SceneObject> collectWood;       // anchor of the wood stack on his back
@@ -85,14 +86,14 @@ public:
     // --- movement, states, camera follow ---
     void GameStart();
     void RecordCameraOffset();
-    platform::Vec2 GetPositionXZ() const;
+    platform::Vec2 GetPositionXZ() const override;
 
     // --- wood stack ---
     void InitValue(int needwood);
     // Makes the idle stacked pieces that picking up wood shows (spareWood_).
     void MakeSpares();
     void AddNeedWood(int woods);
-    void AddWood(platform::SceneObject* woodt);
+    void AddWood(platform::SceneObject* woodt) override;
     bool ReduceWood(platform::SceneObject* target);
 
     // --- felling ---

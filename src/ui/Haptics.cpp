@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/G.h"
+#include "state/G.h"
 #include "platform/haptics/HostView.h"
 #include "platform/prefs/PrefStore.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "state/GameControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -68,7 +68,7 @@ bool TargetPointer::Place(Vec3 target, Vec2 size, float margin, float topMargin,
 }
 
 void TargetPointer::LateStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
     PlayerControl* player = level ? level->player.get() : nullptr;
     Camera* cam = Camera::main();

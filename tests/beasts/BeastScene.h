@@ -21,6 +21,7 @@
 #include "beasts/TrapNet.h"
 #include "beasts/TrapSpawner.h"
 #include "flow/GameManager.h"
+#include "flow/LevelCamera.h"
 #include "platform/engine/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavMarkers.h"
@@ -46,8 +47,8 @@ protected:
 
         SceneObject* cam = NewObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->SetPosition(GameManager::kPlayCameraPosition);
-        cam->SetEulerAngles(GameManager::kPlayCameraEuler);
+        cam->SetPosition(LevelCamera::kPlayCameraPosition);
+        cam->SetEulerAngles(LevelCamera::kPlayCameraEuler);
 
         // The controller's own first frame (level load, input) is not part of these tests: it only
         // holds the phase.

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 #include "flow/Prepare.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"

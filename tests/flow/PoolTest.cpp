@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "flow/ObjectInfo.h"
-#include "flow/ObjectPoolManager.h"
+#include "state/ObjectInfo.h"
+#include "state/ObjectPoolManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Template.h"

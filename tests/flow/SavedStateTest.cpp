@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/SavedState.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/SavedState.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/FaultyFiles.h"
 #include "platform/prefs/PrefStore.h"

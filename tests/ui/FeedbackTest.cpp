@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/G.h"
+#include "state/G.h"
 #include "platform/engine/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/HostView.h"

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 #include "flow/GameManager.h"
-#include "flow/ObjectPoolManager.h"
+#include "state/ObjectPoolManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Program.h"
 #include "platform/engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "flow/TransformDictionary.h"
+#include "state/TransformDictionary.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "flow/ObjectPoolManager.h"
+#include "state/ObjectPoolManager.h"
 
 #include "platform/scene/World.h"
 

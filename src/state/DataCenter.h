@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "flow/GameData.h"
-#include "flow/TransformDictionary.h"
+#include "state/GameData.h"
+#include "state/TransformDictionary.h"
 
 class DataCenter {
 public:

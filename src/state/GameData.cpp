@@ -1,7 +1,7 @@
-#include "flow/GameData.h"
+#include "state/GameData.h"
 
 #include "platform/core/Log.h"
-#include "trees/TreeType.h"
+#include "state/TreeType.h"
 
 void GameData::Init() {
     for (const LevelData& l : levels) levelDict[l.id] = l;

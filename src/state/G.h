@@ -8,9 +8,6 @@
 #include "platform/core/Math.h"
 
 class DataCenter;
-namespace platform {
-class SceneObject;
-}
 
 class G {
 public:
@@ -25,6 +22,9 @@ public:
     // Declared pool name stems (the pools themselves are named "TreePool_" + kind and so on).
     static inline const std::string TREEPOOL = "TreePool";
     static inline const std::string WOODPOOL = "WoodPool";
+    // The pools of a tree kind: "TreePool_" + kind and "WoodPool_" + kind + "Wood".
+    static std::string TreePoolName(const std::string& kind) { return TREEPOOL + "_" + kind; }
+    static std::string WoodPoolName(const std::string& kind) { return WOODPOOL + "_" + kind + "Wood"; }
     // Flight time of the coin flight, seconds.
     static constexpr float FLY_COINS_DURATION = 0.5f;
     // The highest level number the game stores or plays (as --level accepts); winning it keeps it.
@@ -37,10 +37,6 @@ public:
     static std::string FormatNum(int num);
     // "mm:ss" from seconds: 75 -> "01:15".
     static std::string FormatTime(int num);
-    // True with the given probability (a uniform value in [0, 1] above 1 - probability).
-    static bool Guess(float probability);
-    // Destroys every child of `container`.
-    static void CleanContentContainer(platform::SceneObject* container);
     // One log line "name: [ a b ]".
     template <class Seq>
     static void DebugArray(const Seq& items, const std::string& arrName = "") {

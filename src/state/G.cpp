@@ -1,10 +1,7 @@
-#include "flow/G.h"
+#include "state/G.h"
 
 #include <cmath>
 #include <cstdio>
-
-#include "platform/core/Random.h"
-#include "platform/scene/World.h"
 
 std::string G::FormatNum(int num) {
     // One digit after the point, rounded half away from zero on the exact value of the single
@@ -25,13 +22,6 @@ std::string G::FormatTime(int num) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d", num / 60, num % 60);
     return buf;
-}
-
-bool G::Guess(float probability) { return platform::Random::Global().Range(0.0f, 1.0f) > 1.0f - probability; }
-
-void G::CleanContentContainer(platform::SceneObject* container) {
-    if (!container) return;
-    for (platform::SceneObject* c : container->children()) platform::Destroy(c);
 }
 
 float G::PointToAngle(platform::Vec3 p31, platform::Vec3 p32) {

@@ -1,6 +1,6 @@
-#include "flow/ObjectInfo.h"
+#include "state/ObjectInfo.h"
 
-#include "flow/ObjectPoolManager.h"
+#include "state/ObjectPoolManager.h"
 #include "platform/scene/ComponentRegistry.h"
 
 AXE_COMPONENT(ObjectInfo);

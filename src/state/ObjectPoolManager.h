@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/ObjectPool.h"
+#include "state/ObjectPool.h"
 
 class ObjectPoolManager {
 public:

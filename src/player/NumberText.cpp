@@ -1,4 +1,4 @@
-#include "ui/NumberText.h"
+#include "player/NumberText.h"
 
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"

@@ -8,11 +8,9 @@
 #include <limits>
 #include <vector>
 
+#include "flow/GameView.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Layers.h"
-#include "platform/scene/Object.h"
-
-class BeastBase;
 
 class AutoWatch {
 public:
@@ -21,7 +19,7 @@ public:
     static constexpr float kHorizon = 14.0f;
     static constexpr float kNever = std::numeric_limits<float>::infinity();
 
-    enum class Mode { Patrol, Alert, Chase, Held, Done };
+    using Mode = GameView::Mode;
 
     struct Pose {
         platform::Vec3 position{0};
@@ -30,7 +28,7 @@ public:
     };
 
     struct Beast {
-        platform::Ref<BeastBase> beast;
+        const GameView::Beast* seen = nullptr;  // as the view shows it this frame
         Mode mode = Mode::Patrol;
         platform::Vec3 position{0};
         float yaw = 0;
@@ -57,8 +55,9 @@ public:
         mutable bool looked = false;
     };
 
-    // Reads the beasts of the running level and foretells their patrols.
-    void Update(double now);
+    // Takes in the beasts of the running level as the view shows them (they stay in `seen` while
+    // they are looked at this frame).
+    void Update(double now, const std::vector<GameView::Beast>& seen);
     const std::vector<Beast>& beasts() const { return beasts_; }
 
     // Where the lumberjack would be t seconds from now.
@@ -105,7 +104,7 @@ private:
     void Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const;
 
     struct Held {
-        platform::Ref<BeastBase> beast;
+        GameView::Thing beast;
         double since = 0;
     };
     std::vector<Beast> beasts_;

@@ -1,13 +1,9 @@
-#include "flow/AutoWatch.h"
+#include "autoplay/AutoWatch.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "beasts/BeastBase.h"
-#include "beasts/FieldOfView.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/scene/World.h"
 
 using namespace platform;
 
@@ -37,41 +33,31 @@ Vec3 AutoWatch::DirOfYaw(float yaw) {
 
 Vec3 AutoWatch::EyeOf(const Beast& b, const Pose& pose) { return pose.position + Turn(b.eyeOffset, pose.yaw); }
 
-void AutoWatch::Update(double now) {
+void AutoWatch::Update(double now, const std::vector<GameView::Beast>& seen) {
     double dt = now - now_;
     now_ = now;
     beasts_.clear();
-    if (!World::HasCurrent()) return;
-    for (BeastBase* bb : World::Current().FindAllComponents<BeastBase>()) {
-        SceneObject& o = bb->object();
-        if (!o.activeInHierarchy()) continue;
+    for (const GameView::Beast& sb : seen) {
         Beast b;
-        b.beast = bb;
-        b.position = o.position();
-        b.yaw = YawOf(o.forward());
-        if (FieldOfView* eyes = o.GetComponentInChildren<FieldOfView>(true)) {
-            b.viewRadius = eyes->viewRadius;
-            b.halfAngle = eyes->viewAngle * 0.5f;
-            b.obstacles = eyes->obstacleMask.mask;
-            b.eyeOffset = eyes->object().localPosition();
+        b.seen = &sb;
+        b.position = sb.position;
+        b.yaw = YawOf(sb.forward);
+        if (sb.eyes) {
+            b.viewRadius = sb.eyes->viewRadius;
+            b.halfAngle = sb.eyes->viewAngle * 0.5f;
+            b.obstacles = sb.eyes->obstacles;
+            b.eyeOffset = sb.eyes->offset;
         }
-        for (const auto& w : bb->pathList)
-            if (w) b.patrol.push_back(w->position());
-        b.heading = b.patrol.empty() ? 0 : std::clamp(bb->currentPathIndex, 0, static_cast<int>(b.patrol.size()) - 1);
-        if (bb->isOver)
-            b.mode = Mode::Done;
-        else if (bb->isInTrap)
-            b.mode = Mode::Held;
-        else if (bb->isFind)
-            b.mode = Mode::Chase;
-        else if (bb->isSense)
-            b.mode = Mode::Alert;
+        b.patrol = sb.patrol;
+        b.heading = b.patrol.empty() ? 0 : std::clamp(sb.heading, 0, static_cast<int>(b.patrol.size()) - 1);
+        b.mode = sb.mode;
 
         // How long the net has held it: the autopilot watches it being caught.
-        auto it = std::find_if(held_.begin(), held_.end(), [bb](const Held& h) { return h.beast.get() == bb; });
+        const GameView::Thing& who = sb.object;
+        auto it = std::find_if(held_.begin(), held_.end(), [&who](const Held& h) { return h.beast == who; });
         if (b.mode == Mode::Held) {
             if (it == held_.end()) {
-                held_.push_back({Ref<BeastBase>(bb), now - std::min(dt, 0.1)});
+                held_.push_back({who, now - std::min(dt, 0.1)});
                 it = held_.end() - 1;
             }
             b.heldFor = static_cast<float>(now - it->since);
@@ -92,10 +78,10 @@ void AutoWatch::Foretell(const Beast& b) {
     b.foretold = true;
     b.future.clear();
     if (b.mode != Mode::Patrol && b.mode != Mode::Held) return;
-    BeastBase* bb = b.beast.get();
-    const float speed = bb ? bb->moveSpeed : 2.0f;
-    const float turnRate = bb ? bb->rotationSpeed : 300.0f;
-    const float holdLeft = b.mode == Mode::Held ? std::max(0.0f, (bb ? bb->intrapDuration : 10.0f) - b.heldFor) : 0.0f;
+    const GameView::Beast* bb = b.seen;
+    const float speed = bb ? bb->speed : 2.0f;
+    const float turnRate = bb ? bb->turnRate : 300.0f;
+    const float holdLeft = b.mode == Mode::Held ? std::max(0.0f, (bb ? bb->holdSeconds : 10.0f) - b.heldFor) : 0.0f;
     Vec3 pos = b.position;
     float yaw = b.yaw;
     int idx = b.heading;
@@ -232,9 +218,9 @@ void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(flo
     chasers.clear();
     for (const Beast& h : beasts_) {
         if (h.mode != Mode::Alert && h.mode != Mode::Chase) continue;
-        BeastBase* bb = h.beast.get();
-        float waits = h.mode == Mode::Alert && bb ? std::max(0.0f, bb->findDuration - bb->findTimer) : 0.0f;
-        chasers.push_back({h.position, waits, bb ? bb->moveSpeed : 2.0f});
+        const GameView::Beast* bb = h.seen;
+        float waits = h.mode == Mode::Alert && bb ? bb->alertLeft : 0.0f;
+        chasers.push_back({h.position, waits, bb ? bb->speed : 2.0f});
     }
     // The beasts whose cones search, in order, their sights worked out.
     std::vector<const Beast*>& watchers = watchers_;

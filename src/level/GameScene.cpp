@@ -1,9 +1,9 @@
-#include "flow/GameScene.h"
+#include "level/GameScene.h"
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/LevelControl.h"
-#include "flow/ObjectPoolManager.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "level/LevelControl.h"
+#include "state/ObjectPoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
@@ -27,7 +27,7 @@ void GameScene::InitObjPool() {
     if (!G::dc().hasGameData) G::dc().Load();
     ObjectPoolManager& pools = ObjectPoolManager::instance();
     for (const TreeConfig& k : G::dc().gd.trees) {
-        std::string treePoolName = "TreePool_" + k.nameStr;
+        std::string treePoolName = G::TreePoolName(k.nameStr);
         if (TreePool* tp = pools.CreateObjectPool<TreePool>(treePoolName)) {
             tp->Init(treePoolName, &object());
             tp->SetPrefab(Resources::Load<Template>("Items/" + k.nameStr));
@@ -35,7 +35,7 @@ void GameScene::InitObjPool() {
             log::Error("pool '", treePoolName, "' exists with another kind; trees of kind ", k.nameStr, " cannot grow");
         }
         treePoolList.push_back(treePoolName);
-        std::string woodPoolName = "WoodPool_" + k.nameStr + "Wood";
+        std::string woodPoolName = G::WoodPoolName(k.nameStr);
         if (WoodPool* wp = pools.CreateObjectPool<WoodPool>(woodPoolName)) {
             wp->SetPrefab(Resources::Load<Template>("Items/" + k.nameStr + "Wood"));
             wp->ResetMaxCount(10);
@@ -55,7 +55,7 @@ void GameScene::CreateScene(int value) {
     SceneObject* root = tpl->Instantiate(&object());
     // The pieces that felling throws are made now rather than in play.
     for (const TreeConfig& k : G::dc().gd.trees)
-        if (ObjectPool* wp = ObjectPoolManager::instance().Find("WoodPool_" + k.nameStr + "Wood")) wp->Prewarm(wp->maxCount);
+        if (ObjectPool* wp = ObjectPoolManager::instance().Find(G::WoodPoolName(k.nameStr))) wp->Prewarm(wp->maxCount);
     level = root ? root->GetComponent<LevelControl>() : nullptr;
     if (root && !level) log::Error("level layout '", path, "' has no LevelControl on its root");
     if (level && level->needWood <= 0) {

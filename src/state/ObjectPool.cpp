@@ -1,8 +1,8 @@
-#include "flow/ObjectPool.h"
+#include "state/ObjectPool.h"
 
 #include <algorithm>
 
-#include "flow/ObjectInfo.h"
+#include "state/ObjectInfo.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 

@@ -1,4 +1,4 @@
-#include "flow/AutoPlay.h"
+#include "autoplay/AutoPlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,22 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "beasts/BeastBase.h"
-#include "beasts/TrapNet.h"
-#include "flow/GameManager.h"
-#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/World.h"
-#include "player/PlayerControl.h"
-#include "targets/Ladder.h"
-#include "targets/TargetShip.h"
-#include "trees/Tree.h"
-#include "trees/Wood.h"
-#include "ui/ResultUI.h"
 
 using namespace platform;
 
@@ -78,22 +69,6 @@ bool InBox(const ColliderGeometry& g, Vec3 p, float inset) {
     return std::abs(local.x) <= g.halfExtents.x - inset && std::abs(local.z) <= g.halfExtents.z - inset;
 }
 
-const ColliderGeometry* TriggerOf(SceneObject& o, ColliderGeometry& out) {
-    for (Collider* c : o.GetComponents<Collider>())
-        if (c->isTrigger() && c->kind() == ShapeKind::Box) {
-            out = c->worldGeometry();
-            return &out;
-        }
-    return nullptr;
-}
-
-// A trap that holds a beast or is still growing back catches nothing.
-bool TrapReady(TrapNet& t) {
-    SphereCollider* s = t.sphere.get();
-    return t.object().activeInHierarchy() && s && s->enabled() && t.object().localScale().x > 0.99f &&
-           !(t.captureNetwork && t.captureNetwork->activeSelf());
-}
-
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a;
     float len2 = glm::dot(ab, ab);
@@ -107,22 +82,34 @@ AXE_ENGINE_SYSTEM(AutoPlay, -150, AutoPlay);
 AXE_APP_MODULE(AutoPlay, 20, AutoPlayModule);
 
 struct AutoPlay::Reading {
+    const GameView* view = nullptr;
     double now = 0;
-    PlayerControl* player = nullptr;
     Vec3 me{0};
+    Vec3 ahead{0, 0, 1};  // the way he faces
     int carried = 0;
     int collected = 0;
     int need = 0;
-    TargetShip* ship = nullptr;
-    Ladder* ladder = nullptr;
+    const GameView::Target* ship = nullptr;
+    const GameView::Target* ladder = nullptr;
     int shipLeft = 0;
     int ladderLeft = 0;
     // The ladder waits for its wood and he is below it.
     bool ladderFirst = false;
-    std::vector<Tree*> trees;           // standing, on his ground
-    std::vector<SceneObject*> pieces;   // loose wood on his ground
-    std::vector<TrapNet*> traps;
+    std::vector<const GameView::Tree*> trees;    // standing, on his ground
+    std::vector<const GameView::Piece*> pieces;  // loose wood on his ground
+    const std::vector<GameView::Trap>* traps = nullptr;
 };
+
+namespace {
+
+template <class T>
+const T* FindThing(const std::vector<T>& list, const GameView::Thing& o) {
+    for (const T& t : list)
+        if (o && t.object == o) return &t;
+    return nullptr;
+}
+
+}  // namespace
 
 const char* AutoPlay::TaskName(Task t) {
     switch (t) {
@@ -179,22 +166,20 @@ void AutoPlay::BeginFrame(float dt) {
     if (!g_enabled || !World::HasCurrent()) return;
     if (pendingReleaseFrames_ > 0 && --pendingReleaseFrames_ == 0) Input::FeedFingerUp(0, fingerAt_);
     if (pendingReleaseFrames_ > 0) return;
-    GameManager* gm = GameManager::instance.get();
-    if (!gm) return;
+    GameView::Read(view_);
+    if (!view_.running) return;
     centre_ = Vec2(Screen::width() * 0.5f, Screen::height() * 0.45f);
 
     // The result screen: its next or retry button.
-    if (gm->resultUI && gm->resultUI->shown >= 0) {
+    if (view_.resultShown) {
         Release();
         plan_ = Plan{};
         if (Time::realTime() < nextTapTime_) return;
-        SceneObject* screen = &gm->resultUI->object();
-        SceneObject* button = screen->FindChild(gm->resultUI->shown == 1 ? "Success/Next" : "Fail/Retry");
-        if (button && button->activeInHierarchy()) Tap(Vec2(button->position()));
+        if (view_.resultButton) Tap(*view_.resultButton);
         return;
     }
 
-    switch (gm->gp) {
+    switch (view_.phase) {
         case GamePhase::Prepare:
             if (Time::realTime() > 0.3 && Time::realTime() >= nextTapTime_) Tap(centre_);
             return;
@@ -203,52 +188,39 @@ void AutoPlay::BeginFrame(float dt) {
         default: Release(); return;
     }
 
-    SceneObject* root = FindWithTag("Player");
-    PlayerControl* player = root ? root->GetComponent<PlayerControl>() : nullptr;
     // Dead, rowing away or climbing: nothing to steer.
-    if (!player || player->isOver || player->isStopOperate) {
+    if (!view_.lumberjack || !view_.lumberjack->free) {
         Release();
         return;
     }
-    Play(*player, dt);
+    Play(*view_.lumberjack, dt);
 }
 
 // ---------------------------------------------------------------- reading the level
 
-void AutoPlay::Play(PlayerControl& player, float dt) {
-    World& w = World::Current();
+void AutoPlay::Play(const GameView::Lumberjack& me, float dt) {
     Reading r;
+    r.view = &view_;
     r.now = Time::time();
-    r.player = &player;
-    r.me = player.object().position();
-    r.carried = static_cast<int>(
-        std::count_if(player.woodList.begin(), player.woodList.end(), [](const Ref<SceneObject>& p) { return bool(p); }));
-    r.collected = player.woodCount;
-    r.need = player.needWood;
-    r.ship = w.FindComponent<TargetShip>();
-    r.ladder = w.FindComponent<Ladder>();
-    if (r.ship) r.shipLeft = r.ship->isOver ? 0 : std::max(0, r.ship->needWood - r.ship->currentWood);
+    r.me = me.position;
+    r.ahead = me.forward;
+    r.carried = me.carried;
+    r.collected = me.collected;
+    r.need = me.need;
+    r.ship = view_.ship ? &*view_.ship : nullptr;
+    r.ladder = view_.ladder ? &*view_.ladder : nullptr;
+    if (r.ship) r.shipLeft = r.ship->left;
     if (r.ladder) {
-        r.ladderLeft = r.ladder->isOver ? 0 : std::max(0, r.ladder->needWood - r.ladder->currentWood);
-        SceneObject* foot = r.ladder->climbPos.get();
-        r.ladderFirst = r.ladderLeft > 0 && foot && std::abs(foot->position().y - r.me.y) < kSameGround;
+        r.ladderLeft = r.ladder->left;
+        r.ladderFirst = r.ladderLeft > 0 && r.ladder->foot && std::abs(r.ladder->foot->y - r.me.y) < kSameGround;
     }
-    for (SceneObject* o : w.FindAllWithTag("Tree")) {
-        Tree* t = o->GetComponent<Tree>();
-        if (!t || !o->activeInHierarchy() || t->trunkCount <= 0 || t->isDestroying()) continue;
-        if (std::abs(o->position().y - r.me.y) > kSameGround) continue;
-        r.trees.push_back(t);
-    }
-    for (SceneObject* o : w.FindAllWithTag("Wood")) {
-        Wood* wood = o->GetComponent<Wood>();
-        if (!wood || !o->activeInHierarchy() || wood->m_bIsPickedUp || wood->m_bIsPickedDown) continue;
-        if (std::abs(o->position().y - r.me.y) > kSameGround) continue;
-        r.pieces.push_back(o);
-    }
-    for (TrapNet* t : w.FindAllComponents<TrapNet>())
-        if (t->object().activeInHierarchy()) r.traps.push_back(t);
+    for (const GameView::Tree& t : view_.trees)
+        if (std::abs(t.position.y - r.me.y) <= kSameGround) r.trees.push_back(&t);
+    for (const GameView::Piece& p : view_.pieces)
+        if (std::abs(p.position.y - r.me.y) <= kSameGround) r.pieces.push_back(&p);
+    r.traps = &view_.traps;
 
-    watch_.Update(r.now);
+    watch_.Update(r.now, view_.beasts);
     map_.Update(r.now);
 
     bool due = r.now - decidedAt_ >= kDecideEvery || !StillValid(r, plan_) ||
@@ -276,9 +248,9 @@ AutoPlay::Plan AutoPlay::Decide(const Reading& r) {
     // the net is armed, on to his spot past it.
     if (plan_.task == Task::Bait && StillValid(r, plan_)) {
         Plan p = plan_;
-        TrapNet* t = p.object ? p.object->GetComponent<TrapNet>() : nullptr;
-        if (t && t->isStartTrap) {
-            p.goal = t->object().position() + p.onward * kLureBeyond;
+        const GameView::Trap* t = FindThing(*r.traps, p.object);
+        if (t && t->armed) {
+            p.goal = t->position + p.onward * kLureBeyond;
             p.goal.y = r.me.y;
         }
         if (Route(r, p, 0.6f)) return p;
@@ -338,7 +310,7 @@ bool AutoPlay::Route(const Reading& r, Plan& p, float reachTolerance) {
     // The turn: his body swings round in 0.3 s for a half turn, and meanwhile he moves on ahead.
     p.lag = 0;
     p.drift = Vec3(0);
-    Vec3 ahead = r.player->object().forward();
+    Vec3 ahead = r.ahead;
     ahead.y = 0;
     if (p.way.corners.size() >= 2 && FlatLength(ahead) > 1e-3f) {
         Vec3 leg = p.way.corners[1] - p.way.corners[0];
@@ -393,44 +365,44 @@ float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
 std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
     std::vector<Plan> options;
     // Loose pieces, nearest first.
-    std::vector<SceneObject*> pieces = r.pieces;
-    std::sort(pieces.begin(), pieces.end(), [&](SceneObject* a, SceneObject* b) {
-        return FlatLength(a->position() - r.me) < FlatLength(b->position() - r.me);
+    std::vector<const GameView::Piece*> pieces = r.pieces;
+    std::sort(pieces.begin(), pieces.end(), [&](const GameView::Piece* a, const GameView::Piece* b) {
+        return FlatLength(a->position - r.me) < FlatLength(b->position - r.me);
     });
     if (pieces.size() > 8) pieces.resize(8);
-    for (SceneObject* o : pieces) {
+    for (const GameView::Piece* o : pieces) {
         Plan p;
         p.task = Task::Pick;
-        p.object = o;
-        p.goal = o->position();
+        p.object = o->object;
+        p.goal = o->position;
         p.within = 0.45f;
         if (!Route(r, p, 1.0f)) continue;
         int near = 0;
-        for (SceneObject* q : r.pieces)
-            if (FlatLength(q->position() - p.goal) < 1.2f) ++near;
+        for (const GameView::Piece* q : r.pieces)
+            if (FlatLength(q->position - p.goal) < 1.2f) ++near;
         p.score = static_cast<float>(near) / (Eta(p) + 1.0f);
         options.push_back(std::move(p));
     }
     // Trees, nearest first.
-    std::vector<Tree*> trees = r.trees;
-    std::sort(trees.begin(), trees.end(), [&](Tree* a, Tree* b) {
-        return FlatLength(a->object().position() - r.me) < FlatLength(b->object().position() - r.me);
+    std::vector<const GameView::Tree*> trees = r.trees;
+    std::sort(trees.begin(), trees.end(), [&](const GameView::Tree* a, const GameView::Tree* b) {
+        return FlatLength(a->position - r.me) < FlatLength(b->position - r.me);
     });
     if (trees.size() > 10) trees.resize(10);
-    for (Tree* t : trees) {
+    for (const GameView::Tree* t : trees) {
         Plan p;
         p.task = Task::Chop;
-        p.object = &t->object();
-        Vec3 trunk = t->object().position();
+        p.object = t->object;
+        Vec3 trunk = t->position;
         Vec3 from = r.me - trunk;
         from.y = 0;
         Vec3 dir = FlatLength(from) > 1e-3f ? from / FlatLength(from) : Vec3(0, 0, -1);
         p.goal = trunk + dir * kChopDistance;
         p.goal.y = r.me.y;
         p.within = 0.25f;
-        p.work = static_cast<float>(t->trunkCount) * kBlowSeconds + 0.4f;
+        p.work = static_cast<float>(t->sections) * kBlowSeconds + 0.4f;
         if (!Route(r, p, 0.9f)) continue;
-        p.score = 2.0f * static_cast<float>(t->trunkCount) / (Eta(p) + p.work + 1.5f);
+        p.score = 2.0f * static_cast<float>(t->sections) / (Eta(p) + p.work + 1.5f);
         options.push_back(std::move(p));
     }
     // Keep to the task under way unless another is much better.
@@ -443,14 +415,12 @@ std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
 }
 
 std::optional<AutoPlay::Plan> AutoPlay::Deliver(const Reading& r, bool ladder) {
-    SceneObject* target = ladder ? (r.ladder ? &r.ladder->object() : nullptr) : (r.ship ? &r.ship->object() : nullptr);
-    if (!target) return std::nullopt;
-    ColliderGeometry g;
-    if (!TriggerOf(*target, g)) return std::nullopt;
+    const GameView::Target* target = ladder ? r.ladder : r.ship;
+    if (!target || !target->trigger) return std::nullopt;
     Plan p;
     p.task = ladder ? Task::Ladder : Task::Ship;
-    p.object = target;
-    p.goal = IntoBox(g, r.me, 0.55f);
+    p.object = target->object;
+    p.goal = IntoBox(*target->trigger, r.me, 0.55f);
     p.within = 0.2f;
     int pieces = std::min(r.carried, ladder ? r.ladderLeft : r.shipLeft);
     p.work = static_cast<float>(pieces) * (ladder ? kLadderPace : kShipPace) + 0.6f;
@@ -464,9 +434,10 @@ std::optional<AutoPlay::Plan> AutoPlay::Deliver(const Reading& r, bool ladder) {
 
 std::optional<AutoPlay::Plan> AutoPlay::ArmTrap(const Reading& r) {
     std::optional<Plan> best;
-    for (TrapNet* t : r.traps) {
-        if (t->isStartTrap || !TrapReady(*t)) continue;
-        Vec3 at = t->object().position();
+    for (const GameView::Trap& trap : *r.traps) {
+        const GameView::Trap* t = &trap;
+        if (t->armed || !t->ready) continue;
+        Vec3 at = t->position;
         if (std::abs(at.y - r.me.y) > kSameGround) continue;
         // Only a net a patrol walks over catches a beast by itself.
         bool onPatrol = false;
@@ -480,7 +451,7 @@ std::optional<AutoPlay::Plan> AutoPlay::ArmTrap(const Reading& r) {
         if (!onPatrol) continue;
         Plan p;
         p.task = Task::Arm;
-        p.object = &t->object();
+        p.object = t->object;
         p.goal = at;
         p.within = 0.35f;
         if (!Route(r, p, 0.8f)) continue;
@@ -502,9 +473,10 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
 
     // 1. Lead it over a net: stand past the net, on the line from the beast through it.
     std::optional<Plan> lure;
-    for (TrapNet* t : r.traps) {
-        if (!TrapReady(*t)) continue;
-        Vec3 at = t->object().position();
+    for (const GameView::Trap& trap : *r.traps) {
+        const GameView::Trap* t = &trap;
+        if (!t->ready) continue;
+        Vec3 at = t->position;
         if (std::abs(at.y - r.me.y) > kSameGround) continue;
         Vec3 line = at - near->position;
         line.y = 0;
@@ -516,16 +488,16 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
         if (!spot || FlatLength(*spot - beyond) > 0.6f) continue;
         Plan p;
         p.task = Task::Lure;
-        p.object = &t->object();
+        p.object = t->object;
         // An unarmed net is armed first by stepping on it.
-        p.goal = t->isStartTrap ? *spot : at;
-        p.within = t->isStartTrap ? 0.4f : 0.3f;
+        p.goal = t->armed ? *spot : at;
+        p.within = t->armed ? 0.4f : 0.3f;
         p.work = 0.5f;
         if (!Route(r, p, 0.8f)) continue;
         // The beast must not cut him off: he gets there first, with room to spare.
         float mine = Eta(p);
         float its = FlatLength(at - near->position) / 2.0f;
-        if (!t->isStartTrap && mine > its - 0.8f) continue;
+        if (!t->armed && mine > its - 0.8f) continue;
         if (Danger(r, p) <= mine + 0.3f) continue;
         p.score = 100.0f / (mine + 1.0f);
         if (!lure || p.score > lure->score) lure = std::move(p);
@@ -566,9 +538,10 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
 std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
     std::optional<Plan> best;
     float soonest = std::numeric_limits<float>::infinity();
-    for (TrapNet* t : r.traps) {
-        if (!TrapReady(*t)) continue;
-        Vec3 at = t->object().position();
+    for (const GameView::Trap& trap : *r.traps) {
+        const GameView::Trap* t = &trap;
+        if (!t->ready) continue;
+        Vec3 at = t->position;
         if (std::abs(at.y - r.me.y) > kSameGround) continue;
         for (const AutoWatch::Beast& b : watch_.beasts()) {
             if (b.mode != AutoWatch::Mode::Patrol || b.Future().empty()) continue;
@@ -590,12 +563,12 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
                 if (!on || FlatLength(*on - spot) > 0.5f) continue;
                 Plan p;
                 p.task = Task::Bait;
-                p.object = &t->object();
+                p.object = t->object;
                 // An unarmed net is armed on the way.
-                p.goal = t->isStartTrap ? *on : at;
+                p.goal = t->armed ? *on : at;
                 p.within = 0.3f;
                 if (!Route(r, p, 0.6f)) continue;
-                float there = Eta(p) + (t->isStartTrap ? 0.0f : kLureBeyond / kSpeed);
+                float there = Eta(p) + (t->armed ? 0.0f : kLureBeyond / kSpeed);
                 if (there + 0.5f > t_k) continue;
                 // Unseen on the way there.
                 p.work = 0;
@@ -651,7 +624,7 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
 
 std::optional<AutoPlay::Plan> AutoPlay::DropOff(const Reading& r) {
     if (!r.ship) return std::nullopt;
-    Vec3 ship = r.ship->object().position();
+    Vec3 ship = r.ship->position;
     auto edge = map_.Nearest(Vec3(ship.x, r.me.y, ship.z), 60.0f);
     if (!edge) return std::nullopt;
     Plan p;
@@ -672,20 +645,20 @@ bool AutoPlay::Arrived(const Reading& r, const Plan& p) const {
     switch (p.task) {
         case Task::Stand: return true;
         case Task::Chop:
-            if (SceneObject* t = p.object.get()) {
+            if (const SceneObject* t = p.object.get()) {
                 // In reach and facing it: his axe reaches ahead of him only.
                 Vec3 to = t->position() - r.me;
                 to.y = 0;
-                Vec3 ahead = r.player->object().forward();
+                Vec3 ahead = r.ahead;
                 ahead.y = 0;
                 return FlatLength(to) <= kChopDistance + 0.08f && math::Angle(ahead, to) < 35.0f;
             }
             return true;
         case Task::Ship:
         case Task::Ladder: {
-            ColliderGeometry g;
-            if (SceneObject* o = p.object.get())
-                if (TriggerOf(*o, g)) return InBox(g, r.me, 0.35f);
+            const GameView::Target* target = p.task == Task::Ship ? r.ship : r.ladder;
+            if (p.object && target && target->object == p.object && target->trigger)
+                return InBox(*target->trigger, r.me, 0.35f);
             return true;
         }
         default: return FlatLength(p.goal - r.me) <= p.within;
@@ -693,26 +666,21 @@ bool AutoPlay::Arrived(const Reading& r, const Plan& p) const {
 }
 
 bool AutoPlay::StillValid(const Reading& r, const Plan& p) const {
-    SceneObject* o = p.object.get();
+    const GameView& view = *r.view;
     switch (p.task) {
         case Task::Stand: return false;
-        case Task::Chop: {
-            Tree* t = o && o->activeInHierarchy() ? o->GetComponent<Tree>() : nullptr;
-            return t && t->trunkCount > 0 && !t->isDestroying();
-        }
-        case Task::Pick: {
-            Wood* w = o && o->activeInHierarchy() ? o->GetComponent<Wood>() : nullptr;
-            return w && !w->m_bIsPickedUp && !w->m_bIsPickedDown && r.collected < r.need;
-        }
-        case Task::Ship: return r.ship && !r.ship->isOver && r.carried > 0;
-        case Task::Ladder: return r.ladder && !r.ladder->isOver && r.carried > 0;
+        // A tree still standing, a piece still lying there.
+        case Task::Chop: return FindThing(view.trees, p.object) != nullptr;
+        case Task::Pick: return FindThing(view.pieces, p.object) != nullptr && r.collected < r.need;
+        case Task::Ship: return r.ship && !r.ship->complete && r.carried > 0;
+        case Task::Ladder: return r.ladder && !r.ladder->complete && r.carried > 0;
         case Task::Arm: {
-            TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
-            return t && !t->isStartTrap && TrapReady(*t);
+            const GameView::Trap* t = FindThing(*r.traps, p.object);
+            return t && !t->armed && t->ready;
         }
         case Task::Bait: {
-            TrapNet* t = o ? o->GetComponent<TrapNet>() : nullptr;
-            return t && TrapReady(*t) && r.now < p.until;
+            const GameView::Trap* t = FindThing(*r.traps, p.object);
+            return t && t->ready && r.now < p.until;
         }
         case Task::Lure:
         case Task::Flee: return !watch_.Hunters().empty();

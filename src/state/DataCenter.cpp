@@ -1,10 +1,10 @@
-#include "flow/DataCenter.h"
+#include "state/DataCenter.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "flow/DataManager.h"
-#include "flow/G.h"
+#include "state/DataManager.h"
+#include "state/G.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "flow/AutoMap.h"
+#include "autoplay/AutoMap.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "flow/SavedState.h"
+#include "state/SavedState.h"
 
 #include <string>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 

@@ -1,4 +1,4 @@
-#include "flow/LevelControl.h"
+#include "level/LevelControl.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"

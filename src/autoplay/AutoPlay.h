@@ -4,23 +4,20 @@
 // ladder with the ladder's wood first and to the ship when the stack is worth the walk. It watches the
 // beasts as a player sees them (AutoWatch): it takes no way that a view cone will sweep, waits out a
 // patrol in a safe spot, steps on net traps that a patrol walks over, and leads a beast that has seen
-// him over a net. It taps the result screen's button, level after level. It only feeds touches into
-// the input, so everything it does goes through the game's own input path.
+// him over a net. It taps the result screen's button, level after level. It reads the game through
+// its view (GameView) and only feeds touches into the input, so everything it does goes through the
+// game's own input path.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "flow/AutoMap.h"
-#include "flow/AutoWatch.h"
-#include "platform/engine/Engine.h"
+#include "autoplay/AutoMap.h"
+#include "autoplay/AutoWatch.h"
+#include "flow/GameView.h"
 #include "platform/core/Math.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/Object.h"
-
-class PlayerControl;
-namespace platform {
-class SceneObject;
-}
 
 class AutoPlay : public platform::EngineSystem {
 public:
@@ -42,7 +39,7 @@ public:
         Task task = Task::Stand;
         platform::Vec3 goal{0};     // where he walks
         float within = 0.3f;        // ...until this near, in the ground plane
-        platform::Ref<platform::SceneObject> object;  // the tree, piece or trap
+        GameView::Thing object;     // the tree, piece, trap or build target
         AutoMap::Way way;           // the way to the goal (empty: straight)
         float work = 0;             // seconds he then stands there
         platform::Vec3 onward{0};   // Drop: the direction he keeps walking in past the edge; Bait: from the net to his spot
@@ -60,7 +57,7 @@ public:
 private:
     struct Reading;  // what the autopilot sees of the level this frame
 
-    void Play(PlayerControl& player, float dt);
+    void Play(const GameView::Lumberjack& me, float dt);
     Plan Decide(const Reading& r);
     std::optional<Plan> Gather(const Reading& r);
     std::optional<Plan> Deliver(const Reading& r, bool ladder);
@@ -86,6 +83,7 @@ private:
     void Tap(platform::Vec2 p);
     void Release();
 
+    GameView view_;  // what he sees of the game this frame
     AutoWatch watch_;
     AutoMap map_;
     Plan plan_;
