@@ -98,6 +98,7 @@ struct AutoPlay::Reading {
     std::vector<const GameView::Tree*> trees;    // standing, on his ground
     std::vector<const GameView::Piece*> pieces;  // loose wood on his ground
     const std::vector<GameView::Trap>* traps = nullptr;
+    std::vector<const GameView::Trap*> nets;  // ready to catch a beast, on his ground
 };
 
 namespace {
@@ -219,6 +220,8 @@ void AutoPlay::Play(const GameView::Lumberjack& me, float dt) {
     for (const GameView::Piece& p : view_.pieces)
         if (std::abs(p.position.y - r.me.y) <= kSameGround) r.pieces.push_back(&p);
     r.traps = &view_.traps;
+    for (const GameView::Trap& t : view_.traps)
+        if (t.ready && std::abs(t.position.y - r.me.y) <= kSameGround) r.nets.push_back(&t);
 
     watch_.Update(r.now, view_.beasts);
     map_.Update(r.now);
@@ -434,11 +437,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Deliver(const Reading& r, bool ladder) {
 
 std::optional<AutoPlay::Plan> AutoPlay::ArmTrap(const Reading& r) {
     std::optional<Plan> best;
-    for (const GameView::Trap& trap : *r.traps) {
-        const GameView::Trap* t = &trap;
-        if (t->armed || !t->ready) continue;
+    for (const GameView::Trap* t : r.nets) {
+        if (t->armed) continue;
         Vec3 at = t->position;
-        if (std::abs(at.y - r.me.y) > kSameGround) continue;
         // Only a net a patrol walks over catches a beast by itself.
         bool onPatrol = false;
         for (const AutoWatch::Beast& b : watch_.beasts()) {
@@ -473,24 +474,14 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
 
     // 1. Lead it over a net: stand past the net, on the line from the beast through it.
     std::optional<Plan> lure;
-    for (const GameView::Trap& trap : *r.traps) {
-        const GameView::Trap* t = &trap;
-        if (!t->ready) continue;
+    for (const GameView::Trap* t : r.nets) {
         Vec3 at = t->position;
-        if (std::abs(at.y - r.me.y) > kSameGround) continue;
         Vec3 line = at - near->position;
         line.y = 0;
         float len = FlatLength(line);
         if (len < 0.5f) continue;
-        Vec3 beyond = at + line / len * kLureBeyond;
-        beyond.y = r.me.y;
-        auto spot = map_.Nearest(beyond, 1.0f);
-        if (!spot || FlatLength(*spot - beyond) > 0.6f) continue;
         Plan p;
-        p.task = Task::Lure;
-        p.object = t->object;
-        // An unarmed net is armed first by stepping on it.
-        p.goal = t->armed ? *spot : at;
+        if (!PastTheNet(r, *t, line / len, Task::Lure, 1.0f, 0.6f, p)) continue;
         p.within = t->armed ? 0.4f : 0.3f;
         p.work = 0.5f;
         if (!Route(r, p, 0.8f)) continue;
@@ -535,14 +526,24 @@ std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
     return best;
 }
 
+bool AutoPlay::PastTheNet(const Reading& r, const GameView::Trap& net, Vec3 along, Task task, float reach,
+                          float tolerance, Plan& p) const {
+    Vec3 beyond = net.position + along * kLureBeyond;
+    beyond.y = r.me.y;
+    auto spot = map_.Nearest(beyond, reach);
+    if (!spot || FlatLength(*spot - beyond) > tolerance) return false;
+    p.task = task;
+    p.object = net.object;
+    // An unarmed net is armed first, on the way, by stepping on it.
+    p.goal = net.armed ? *spot : net.position;
+    return true;
+}
+
 std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
     std::optional<Plan> best;
     float soonest = std::numeric_limits<float>::infinity();
-    for (const GameView::Trap& trap : *r.traps) {
-        const GameView::Trap* t = &trap;
-        if (!t->ready) continue;
+    for (const GameView::Trap* t : r.nets) {
         Vec3 at = t->position;
-        if (std::abs(at.y - r.me.y) > kSameGround) continue;
         for (const AutoWatch::Beast& b : watch_.beasts()) {
             if (b.mode != AutoWatch::Mode::Patrol || b.Future().empty()) continue;
             // The first foretold moment at which it looks at the net from a little way off: the spot
@@ -557,15 +558,8 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
                 float len = FlatLength(line);
                 if (len < 1.5f || len + kLureBeyond > b.viewRadius - 0.3f) continue;
                 if (math::Angle(AutoWatch::DirOfYaw(pose.yaw), line) > b.halfAngle - 8.0f) continue;
-                Vec3 spot = at + line / len * kLureBeyond;
-                spot.y = r.me.y;
-                auto on = map_.Nearest(spot, 0.6f);
-                if (!on || FlatLength(*on - spot) > 0.5f) continue;
                 Plan p;
-                p.task = Task::Bait;
-                p.object = t->object;
-                // An unarmed net is armed on the way.
-                p.goal = t->armed ? *on : at;
+                if (!PastTheNet(r, *t, line / len, Task::Bait, 0.6f, 0.5f, p)) continue;
                 p.within = 0.3f;
                 if (!Route(r, p, 0.6f)) continue;
                 float there = Eta(p) + (t->armed ? 0.0f : kLureBeyond / kSpeed);

@@ -66,6 +66,12 @@ private:
     // Shows himself to a patrolling beast beyond a net, so that it runs into the net after him.
     std::optional<Plan> Bait(const Reading& r);
     std::optional<Plan> Hide(const Reading& r, float forSeconds);
+    // The plans that use a net (Lure, Bait): the spot kLureBeyond metres past `net` along `along`
+    // (flat, unit length), at his height, where the map has it within `tolerance` (looked for
+    // `reach` metres about) is where he goes, by way of the net itself while it is not armed.
+    // False when the map has no such spot.
+    bool PastTheNet(const Reading& r, const GameView::Trap& net, platform::Vec3 along, Task task, float reach,
+                    float tolerance, Plan& p) const;
     std::optional<Plan> DropOff(const Reading& r);
     // Fills in the way; false when the goal cannot be reached on his ground.
     bool Route(const Reading& r, Plan& p, float reachTolerance = 0.6f);
