@@ -62,7 +62,7 @@ void AutoMap::Update(double now) {
         if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
     s.agentRadius = kRadius;
     s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
-    NavBuildResult r = mesh_.Build(g, s);
+    Result r = mesh_.Build(g, s);
     if (!r.ok) log::Warn("autoplay: no map of the ground: ", r.error);
 }
 

@@ -32,7 +32,7 @@ public:
         std::stringstream text;
         text << in.rdbuf();
         T record{};
-        platform::JsonResult r = platform::JsonRead(text.str(), record);
+        platform::Result r = platform::JsonRead(text.str(), record);
         if (!r) {
             platform::log::Error(file->string(), ": ", r.error);
             return std::nullopt;

@@ -59,8 +59,8 @@ bool PrefStore::Read(Values& out) {
     }
 
     JsonValue j;
-    JsonResult r = JsonParse(text, j);
-    if (r && !j.is_object()) r = JsonResult::Fail("expected one object of keys and values, found " + JsonTypeName(j));
+    Result r = JsonParse(text, j);
+    if (r && !j.is_object()) r = Result::Fail("expected one object of keys and values, found " + JsonTypeName(j));
     if (!r) {
         auto aside = MoveAside(text);
         if (!aside) {

@@ -99,8 +99,8 @@ LayerMask Layers::CollisionMask(int layer) { return InRange(layer) ? S().collide
 
 void Layers::Reset() { S().SetDefaults(); }
 
-LayerLoadResult Layers::LoadJson(std::string_view text, const std::string& source) {
-    auto fail = [&](const std::string& what) { return LayerLoadResult{false, source + ": " + what}; };
+Result Layers::LoadJson(std::string_view text, const std::string& source) {
+    auto fail = [&](const std::string& what) { return Result{false, source + ": " + what}; };
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return fail("not valid JSON; expected {\"layers\": [...], \"ignore\": [[a, b], ...]}");
     if (!j.is_object()) return fail("the top level must be an object with \"layers\" and \"ignore\"");
@@ -148,7 +148,7 @@ LayerLoadResult Layers::LoadJson(std::string_view text, const std::string& sourc
     return {};
 }
 
-LayerLoadResult Layers::LoadFile(const std::filesystem::path& file) {
+Result Layers::LoadFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         Reset();
@@ -171,7 +171,7 @@ void Layers::LoadDefaultSettings() {
     }
     std::error_code ec;
     if (!std::filesystem::exists(*file, ec)) return;
-    LayerLoadResult r = LoadFile(*file);
+    Result r = LoadFile(*file);
     if (!r.ok) log::Error("physics layers: ", r.error, "; using \"Default\" only with every layer colliding");
 }
 

@@ -18,18 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace platform {
 
 // A set of layers, one bit per layer (bit n = layer n).
 using LayerMask = uint32_t;
 constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 constexpr int kLayerCount = 32;
-
-// Result of reading the layer settings: `ok` false with a message naming the file and the fix.
-struct LayerLoadResult {
-    bool ok = true;
-    std::string error;
-};
 
 class Layers {
 public:
@@ -52,9 +48,9 @@ public:
     static void Reset();
     // Reads the settings from JSON text (`source` names it in messages). On an error the current
     // settings are left as they were.
-    static LayerLoadResult LoadJson(std::string_view text, const std::string& source);
+    static Result LoadJson(std::string_view text, const std::string& source);
     // Reads a file; a missing file resets to the defaults and is not an error.
-    static LayerLoadResult LoadFile(const std::filesystem::path& file);
+    static Result LoadFile(const std::filesystem::path& file);
     // Reset, then the resource "physics" when it exists (errors are logged).
     static void LoadDefaultSettings();
 

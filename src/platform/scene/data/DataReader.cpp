@@ -502,7 +502,7 @@ bool ReadFile(std::string_view text, const std::string& file, bool isScene, cons
               DataNode& out, size_t& objectCount, std::string& error) {
     try {
         JsonValue j;
-        if (JsonResult r = JsonParse(text, j); !r) {
+        if (Result r = JsonParse(text, j); !r) {
             error = file + ": " + r.error;
             return false;
         }
