@@ -6,8 +6,8 @@
 #include "beasts/FieldOfView.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Layers.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/scene/Layers.h"
 
 using namespace platform;
 

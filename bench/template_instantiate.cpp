@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/data/DataTemplate.h"
+#include "platform/scene/Resources.h"
 
 using namespace platform;
 

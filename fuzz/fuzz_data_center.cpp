@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Fuzz.h"
+#include "platform/prefs/PrefStore.h"
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/TransformDictionary.h"
-#include "platform/prefs/PrefStore.h"
 
 using namespace platform;
 

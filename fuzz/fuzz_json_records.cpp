@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Fuzz.h"
-#include "state/GameData.h"
 #include "platform/json/Json.h"
+#include "state/GameData.h"
 
 using namespace platform;
 

@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "flow/UserInput.h"
 #include "platform/core/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Template.h"
-#include "flow/UserInput.h"
 #include "state/GameControl.h"
 #include "state/GameData.h"
 

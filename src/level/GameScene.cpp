@@ -1,12 +1,12 @@
 #include "level/GameScene.h"
 
-#include "state/DataCenter.h"
-#include "state/G.h"
 #include "level/LevelControl.h"
-#include "state/ObjectPoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
 
 using namespace platform;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/json/Json.h"
 #include "platform/core/Math.h"
+#include "platform/json/Json.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"

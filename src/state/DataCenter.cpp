@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "state/DataManager.h"
-#include "state/G.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
+#include "state/DataManager.h"
+#include "state/G.h"
 
 using namespace platform;
 

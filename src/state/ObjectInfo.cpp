@@ -1,7 +1,7 @@
 #include "state/ObjectInfo.h"
 
-#include "state/ObjectPoolManager.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/ObjectPoolManager.h"
 
 AXE_COMPONENT(ObjectInfo);
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "state/ObjectInfo.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "state/ObjectInfo.h"
 
 using namespace platform;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "state/DataCenter.h"
-#include "state/G.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 
 using namespace platform;
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "state/G.h"
-#include "state/GameControl.h"
-#include "state/GameReport.h"
-#include "platform/engine/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
+#include "state/G.h"
+#include "state/GameControl.h"
+#include "state/GameReport.h"
 
 using namespace platform;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "beasts/TrapNet.h"
-#include "state/GameControl.h"
 #include "level/GameScene.h"
 #include "level/LevelControl.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 #include "ui/ToastManager.h"
 
 using namespace platform;

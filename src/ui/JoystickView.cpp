@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "state/GameControl.h"
 #include "level/GameScene.h"
 #include "level/LevelControl.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 #include "ui/PlayUI.h"
 
+#include "platform/core/Random.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/GameControl.h"
-#include "platform/core/Random.h"
-#include "platform/scene/ComponentRegistry.h"
 #include "ui/AudioManager.h"
 #include "ui/Haptics.h"
 #include "ui/ToastManager.h"

@@ -1,8 +1,8 @@
 #include "ui/ResultUI.h"
 
-#include "state/GameControl.h"
 #include "platform/core/Random.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/GameControl.h"
 #include "ui/AudioManager.h"
 
 using namespace platform;

@@ -1,9 +1,9 @@
 #include "ui/SettingsUI.h"
 
-#include "state/G.h"
-#include "state/GameControl.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/G.h"
+#include "state/GameControl.h"
 
 using namespace platform;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "state/GameControl.h"
 #include "level/GameScene.h"
 #include "level/LevelControl.h"
 #include "platform/core/Screen.h"
@@ -13,6 +12,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 

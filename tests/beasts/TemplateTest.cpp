@@ -17,13 +17,13 @@
 #include "platform/nav/NavScanner.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/scene/Resources.h"
-#include "platform/scene/World.h"
 #include "platform/scene/data/SceneFile.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
+#include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 
 using namespace platform;

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "state/DataCenter.h"
-#include "state/G.h"
 #include "flow/Prepare.h"
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Template.h"
 #include "state/ObjectInfo.h"
 #include "state/ObjectPoolManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/scene/Template.h"
 
 using namespace platform;
 

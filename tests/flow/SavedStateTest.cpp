@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "state/DataCenter.h"
-#include "state/G.h"
-#include "state/SavedState.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/FaultyFiles.h"
 #include "platform/prefs/PrefStore.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/SavedState.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

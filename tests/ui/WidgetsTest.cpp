@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "state/DataCenter.h"
-#include "state/G.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/NumberText.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 #include "ui/PlayUI.h"
 #include "ui/ProgressControl.h"
 #include "ui/Toast.h"

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/engine/Engine.h"
 #include "platform/app/FrameLoop.h"
-#include "platform/engine/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {

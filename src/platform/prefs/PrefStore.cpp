@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/engine/Program.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 #include "platform/json/Json.h"
 
 namespace platform {

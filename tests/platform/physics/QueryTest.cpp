@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 
 using namespace platform;

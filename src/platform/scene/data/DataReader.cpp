@@ -6,10 +6,10 @@
 #include <map>
 
 #include "platform/json/Json.h"
-#include "platform/scene/Layers.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/data/DataNode.h"
 #include "platform/scene/data/DataTemplate.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Resources.h"
 
 namespace platform::data {
 

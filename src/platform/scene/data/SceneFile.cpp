@@ -1,9 +1,9 @@
 #include "platform/scene/data/SceneFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/data/DataNode.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
-#include "platform/scene/data/DataNode.h"
 
 namespace platform {
 
