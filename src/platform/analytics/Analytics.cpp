@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "platform/app/App.h"
 #include "platform/core/CappedFile.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/core/CappedFile.h"
 
+#include "platform/core/FileReplace.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,14 +90,8 @@ void CappedFile::Rotate() {
             ::close(in);
             if (size_t nl = tail.find('\n'); nl != std::string::npos) tail.erase(0, nl + 1);
         }
-        const std::string tmp = older + ".tmp-" + std::to_string(::getpid());
-        ::unlink(tmp.c_str());
-        int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (out >= 0) {
-            const bool ok = WriteAllTo(out, tail.data(), tail.size());
-            ::close(out);
-            if (!ok || ::rename(tmp.c_str(), older.c_str()) != 0) ::unlink(tmp.c_str());
-        }
+        std::string error;
+        ReplaceFile(older, tail, error);  // the older copy is only kept where it can be
         ::unlink(path_.c_str());
     }
     ::close(fd_);

@@ -7,11 +7,11 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/FileLayer.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -81,16 +81,10 @@ public:
                           " started from other saved state, so its replay may go another way");
             return true;
         }
-        // Written beside the file and renamed into place, so that nothing found at the name (a
-        // dangling link) is followed.
-        FileLayer& files = *DefaultFileLayer();
-        std::filesystem::path tmp;
-        files::Fault fault = files::WriteNew(files, file, script.savedState() + "\n", tmp);
-        if (!fault)
-            if (int e = files.Rename(tmp, file)) fault = {"rename", e};
-        if (fault) {
-            files.Remove(tmp);
-            log::Warn("cannot write the recording's saved state to ", file.string(), " (", fault.Text(), ")");
+        // Renamed into place, so that nothing found at the name (a dangling link) is followed.
+        std::string why;
+        if (!ReplaceFile(file.string(), script.savedState() + "\n", why)) {
+            log::Warn("cannot write the recording's saved state to ", file.string(), " (", why, ")");
             return true;
         }
         log::Info("the data folder starts from the saved state the recording ", o.input, " carries");

@@ -5,8 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 #include "platform/json/Json.h"
 
 namespace platform {
@@ -31,8 +31,8 @@ bool PrefStore::Parse(std::string_view text, Values& out, std::string& why, std:
     out.clear();
     dropped.clear();
     JsonValue j;
-    JsonResult r = JsonParse(std::string(text), j);
-    if (r && !j.is_object()) r = JsonResult::Fail("expected one object of keys and values, found " + JsonTypeName(j));
+    Result r = JsonParse(std::string(text), j);
+    if (r && !j.is_object()) r = Result::Fail("expected one object of keys and values, found " + JsonTypeName(j));
     if (!r) {
         why = r.error;
         return false;

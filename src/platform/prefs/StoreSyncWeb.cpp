@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace platform {

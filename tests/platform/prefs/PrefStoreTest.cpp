@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/json/Json.h"
 #include "platform/prefs/PrefStore.h"
 
