@@ -167,10 +167,20 @@ void GameManager::SetPaused(bool on) {
 }
 
 void GameManager::FrameStep() {
+    // Progress that arrives while the level still waits on its title screen (storage that answered
+    // after the start, another copy's save merged in) is shown at once: nothing has been played.
+    if (gp == GamePhase::Prepare && !leavingTitle && !IsResultDecided() && chosenLevel == 0 &&
+        Prefs::GetInt(G::LEVEL, 1) > curLevel) {
+        leavingTitle = true;
+        log::Info("the saved level is ", Prefs::GetInt(G::LEVEL, 1), " now; its title comes instead of level ", curLevel);
+        ReloadLevel();
+        return;
+    }
     if (static_cast<int>(gp) <= static_cast<int>(GamePhase::Play) && userInput) userInput->UserControl();
 }
 
 void GameManager::GameStart() {
+    leavingTitle = true;
     if (playUI) playUI->HideTip();
     // The music comes with play: this is the player's first tap, which lets a browser sound too.
     if (AudioManager::instance) AudioManager::instance->PlayBgm();

@@ -70,6 +70,8 @@ public:
 
 private:
     static inline int chosenLevel = 0;
+    // The start tap came (or the level is on its way to the stored level): the level shown stays.
+    bool leavingTitle = false;
 
     // Game time stops while play is paused or the result screen is up.
     void ApplyTimeScale();

@@ -55,8 +55,10 @@ for (const engine of engines) {
       }, { timeout: 10000, what: 'the saved win' });
       const won = await report(page);
 
-      const next = await open(page, site.url);
-      assert.equal(next.level, 2, `the next start is on the next level: ${JSON.stringify(next)}`);
+      // The next start: on the next level, at once or (when the storage answers after a moment,
+      // as a busy engine's may) as soon as it does, before anything is played.
+      await open(page, site.url);
+      const next = await waitForReport(page, (r) => r.level === 2 && r.phase === 'Prepare', { timeout: 15000, what: 'the next level on its title' });
       assert.equal(next.money, won.money);
       assert.deepEqual(await page.errors(), []);
     });

@@ -76,9 +76,12 @@ describe('the saved state in the browser', () => {
       const won = await waitForKept(playing, (t) => levelOf(t) === 2, 'the win');
       const coins = moneyOf(won);
       assert.ok(coins >= 50, `the reward is kept: ${won}`);
-      // The waiting window heard of the save: its money is the other's now.
-      const heard = await waitForReport(waiting, (r) => r.money === coins, { timeout: 10000, what: 'the other window\'s coins' });
-      assert.equal(heard.level, 1, 'the level it shows stays until its next screen');
+      // The waiting window heard of the save while it was behind: brought to the front, still on
+      // its title, it shows the level and the money the other saved.
+      await waitForReport(waiting, (r) => r.money === coins, { timeout: 10000, what: 'the other window\'s coins' });
+      await waiting.bringToFront();
+      await waitForReport(waiting, (r) => r.money === coins && r.level === 2 && r.hud.level === 'Level 2',
+        { timeout: 10000, what: 'the other window\'s level and coins' });
 
       // Put in the background, the waiting window saves: the win stays.
       await setHidden(waiting, true);
