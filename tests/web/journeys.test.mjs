@@ -31,8 +31,12 @@ async function open(page, address) {
     { timeout: 60000, what: 'the first frame' });
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   assert.equal(failed, false, `the page says: ${failed}`);
-  return report(page);
+  return levelBuilt(page);
 }
+
+// The report once the play scene has read the saved state and built the level (the first frame
+// may come before: the boot scene's).
+const levelBuilt = (page) => waitForReport(page, (r) => r.player !== null, { timeout: 30000, what: 'the level built' });
 
 // Known faults of an engine that a journey waits for the mending of.
 const waiting = {
@@ -103,7 +107,7 @@ for (const engine of engines) {
 
       await page.reload();
       await page.waitFor(() => window.axeTimes && window.axeTimes.firstFrame !== null, { timeout: 60000, what: 'the first frame after a reload' });
-      const reloaded = await report(page);
+      const reloaded = await levelBuilt(page);
       assert.equal(reloaded.level, next, `the next level after a reload: ${JSON.stringify(reloaded)}`);
       assert.ok(reloaded.money > 0, `the reward is kept: ${reloaded.money}`);
       money = reloaded.money;
