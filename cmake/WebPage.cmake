@@ -33,7 +33,7 @@ target_link_options(axeoar PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMALLOC=emmalloc
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
-  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen" "-sEXPORTED_RUNTIME_METHODS=ccall"
+  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file */data/Fonts/*.ttf"

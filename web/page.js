@@ -178,6 +178,7 @@
     onFirstFrame: function () {
       times.firstFrame = performance.now();
       body.classList.add('loaded');
+      tellShown();
       setTimeout(offlineCopy, 1000);
     },
     onStoreWritten: function () { window.axeStoreWrites = (window.axeStoreWrites || 0) + 1; }
@@ -209,6 +210,25 @@
   wasm.catch(function (e) {
     fail('The game could not be started: ' + (e && e.message ? e.message : e) + '. Reload the page to try again.');
   });
+
+  // --- out of the player's sight: a hidden tab or window, or (inside another site's page) a frame
+  // the host hides or scrolls away. The game pauses, falls silent and saves until it is back.
+  var tabShown = !document.hidden, frameShown = true, told = null;
+  function tellShown() {
+    var shown = tabShown && frameShown;
+    if (!Module.calledRun || shown === told) return;
+    told = shown;
+    Module.ccall('axe_page_shown', null, ['number'], [shown ? 1 : 0]);
+  }
+  document.addEventListener('visibilitychange', function () { tabShown = !document.hidden; tellShown(); });
+  window.addEventListener('pagehide', function () { tabShown = false; tellShown(); });
+  window.addEventListener('pageshow', function () { tabShown = !document.hidden; tellShown(); });
+  if (window.top !== window && typeof IntersectionObserver === 'function') {
+    new IntersectionObserver(function (entries) {
+      frameShown = entries[entries.length - 1].isIntersecting;
+      tellShown();
+    }).observe(canvas);
+  }
 
   // --- installable and playable offline where the browser allows it (HTTPS or this machine). The
   // worker starts after the first frame, when every file it keeps is in the browser's cache already:
