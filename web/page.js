@@ -53,9 +53,16 @@
     .forEach(function (type) { document.addEventListener(type, wake, { capture: true }); });
   window.axeAudioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
 
-  // --- WebGL 2, or a clear word instead of a blank page.
-  var probe = document.createElement('canvas');
-  if (!window.WebAssembly || !probe.getContext('webgl2')) {
+  // --- WebGL 2, or a clear word instead of a blank page. The context is made on the game's own
+  // canvas with the game's settings (opaque, a depth buffer, no stencil, multisampled), while the
+  // downloads are under way: the game takes that one instead of making a second, so the start pays
+  // for a context once.
+  var gameCanvas = document.getElementById('canvas');
+  var context = null;
+  try {
+    context = gameCanvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
+  } catch (e) { context = null; }
+  if (!window.WebAssembly || !context) {
     fail(!window.WebAssembly
       ? 'This browser cannot run the game: it has no WebAssembly. A current browser plays it.'
       : 'This browser cannot show the game: it offers no WebGL 2 (or has it switched off). ' +
