@@ -268,11 +268,13 @@ TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
               (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
 }
 
-// The result screen the tests' play scene lacks: a success panel with its reward text.
+// The result screen the tests' play scene lacks: a success panel with its reward's row and the line
+// a replayed level shows instead.
 ResultUI& AddResultScreen(GameManager& gm) {
     SceneObject* o = NewObject("Result", FindObject("Canvas"));
     auto* r = o->AddComponent<ResultUI>();
-    r->rewardText = NewObject("Reward", o)->AddComponent<ui::Text>();
+    r->rewardText = NewObject("Amount", NewObject("Reward", o))->AddComponent<ui::Text>();
+    r->replayedText = NewObject("Replayed", o)->AddComponent<ui::Text>();
     gm.resultUI = r;
     return *r;
 }
@@ -295,6 +297,9 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     }
     EXPECT_NE(Events().back().find("\"level_completed\", \"level\": 3"), std::string::npos);
     EXPECT_EQ(gm.playUI->coinText->text, "0") << "the counter waits for the coins";
+    EXPECT_EQ(result.rewardText->text, "+" + std::to_string(reward));
+    EXPECT_TRUE(result.rewardText->object().activeInHierarchy());
+    EXPECT_FALSE(result.replayedText->object().activeSelf());
 
     result.Next();
     result.Next();
@@ -314,7 +319,8 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     LogCapture log;
     again.ShowResult(true);
     EXPECT_EQ(second.reward, 0);
-    EXPECT_EQ(second.rewardText->text, "+0");
+    EXPECT_FALSE(second.rewardText->object().activeInHierarchy()) << "a replayed level shows \"+0\"";
+    EXPECT_TRUE(second.replayedText->object().activeSelf()) << "a replayed level does not say it pays nothing";
     EXPECT_TRUE(log.Contains("level 3 was won before; it pays no reward again"));
     second.Next();
     engine.RunFrames(100, 0.02f);
