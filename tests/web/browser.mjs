@@ -35,14 +35,15 @@ export async function phonePage(browser, { width = 405, height = 720, scale = 1 
   return page;
 }
 
-// Opens the game and waits for its first frame; returns the report then.
+// Opens the game and waits until its level is set up; returns the report then.
 export async function openGame(page, base, query = '', { timeout = 60000 } = {}) {
   await page.goto(base + query, { waitUntil: 'load', timeout });
   await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null || document.body.classList.contains('failed'),
     { timeout, polling: 50 });
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   if (failed) throw new Error(`the page says: ${failed}`);
-  return report(page);
+  // The first frame is the boot scene's: the play scene's level is set up a frame or two later.
+  return waitForReport(page, (r) => r.player !== null, { timeout, what: 'the level set up' });
 }
 
 export const report = (page) => page.evaluate(() => window.axeReport());

@@ -24,14 +24,21 @@ async function waitForReport(page, test, { timeout = 30000, what }) {
   throw new Error(`${what} did not come within ${timeout} ms; last report: ${JSON.stringify(last)}`);
 }
 
-// Opens the game at `address` and waits for its first frame (or the page's word that it cannot).
-async function open(page, address) {
-  await page.goto(address);
+// Waits for the first frame after a load (or the page's word that it cannot), then for the play
+// scene's level: the first frame is the boot scene's, and a report read before the level is set up
+// shows the controller's defaults (level 1), not the saved level.
+async function started(page) {
   await page.waitFor(() => (window.axeTimes && window.axeTimes.firstFrame !== null) || document.body.classList.contains('failed'),
     { timeout: 60000, what: 'the first frame' });
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   assert.equal(failed, false, `the page says: ${failed}`);
-  return report(page);
+  return waitForReport(page, (r) => r.player !== null, { timeout: 30000, what: 'the level set up' });
+}
+
+// Opens the game at `address` and waits until its level is set up.
+async function open(page, address) {
+  await page.goto(address);
+  return started(page);
 }
 
 // Known faults of an engine that a journey waits for the mending of.
@@ -102,8 +109,7 @@ for (const engine of engines) {
       next = won.level + 1;
 
       await page.reload();
-      await page.waitFor(() => window.axeTimes && window.axeTimes.firstFrame !== null, { timeout: 60000, what: 'the first frame after a reload' });
-      const reloaded = await report(page);
+      const reloaded = await started(page);
       assert.equal(reloaded.level, next, `the next level after a reload: ${JSON.stringify(reloaded)}`);
       assert.ok(reloaded.money > 0, `the reward is kept: ${reloaded.money}`);
       money = reloaded.money;
