@@ -475,6 +475,51 @@ TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
     EXPECT_GT(gm.GetRockerValue(), 0);
 }
 
+// A finger pressed behind the open settings, on the title or while the start move runs, and held
+// on after they close: it never takes the stick, so it neither steers nor begins play.
+TEST_F(GameFlowTest, APressBehindTheSettingsSteersNothingAfterTheResume) {
+    for (GamePhase pressedIn : {GamePhase::Prepare, GamePhase::Start}) {
+        const char* what = pressedIn == GamePhase::Prepare ? "pressed on the title" : "pressed after the start move";
+        GameManager& gm = Load();
+        if (pressedIn == GamePhase::Start) {
+            gm.GameStart();
+            engine.RunFrames(26, 0.02f);
+        }
+        ASSERT_EQ(gm.gp, pressedIn) << what;
+        gm.ShowSettings();
+        ASSERT_TRUE(gm.IsPaused());
+        Input::FeedFingerDown(1, {300, 300});
+        engine.RunFrame(0.02f);
+        Input::FeedFingerMove(1, {300, 500});
+        engine.RunFrames(3, 0.02f);
+        EXPECT_EQ(gm.gp, pressedIn) << what << ": behind the settings";
+        EXPECT_FALSE(gm.joystick.m_bStickHeld) << what << ": behind the settings";
+
+        gm.settingsUI->Hide();
+        if (pressedIn == GamePhase::Prepare) {
+            gm.GameStart();  // the level starts with the finger still down
+            engine.RunFrames(26, 0.02f);
+        }
+        Input::FeedFingerMove(1, {500, 300});
+        engine.RunFrames(3, 0.02f);
+        EXPECT_EQ(gm.gp, GamePhase::Start) << what << ": the held finger began play";
+        EXPECT_FALSE(gm.IsSteering()) << what;
+        EXPECT_EQ(gm.GetRockerValue(), 0) << what << ": the held finger steers";
+        Input::FeedFingerUp(1, {500, 300});
+        engine.RunFrame(0.02f);
+
+        // A new press after the resume takes the stick as always.
+        Input::FeedFingerDown(2, {300, 300});
+        engine.RunFrame(0.02f);
+        Input::FeedFingerMove(2, {300, 500});
+        engine.RunFrame(0.02f);
+        EXPECT_EQ(gm.gp, GamePhase::Play) << what;
+        EXPECT_GT(gm.GetRockerValue(), 0) << what;
+        Input::FeedFingerUp(2, {300, 500});
+        engine.RunFrame(0.02f);
+    }
+}
+
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {
     GameManager& gm = Load();
     SceneObject* other = NewObject("Another");
