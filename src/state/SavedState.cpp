@@ -66,8 +66,9 @@ int AmountIn(const ItemMap& items, const std::string& key) {
     return 0;
 }
 
-// The items, money among them: what the file holds, plus what this copy gained, minus what it spent
-// since its last read or write (never below 0). Keys of either side are kept, the file's first.
+// The items: the money is what the file holds, plus what this copy gained, minus what it spent
+// since its last read or write (never below 0); an item owned (the shop's) is owned when either
+// side owns it. Keys of either side are kept, the file's first.
 Merged ItemsMerged(const Value* file, const Value* base, const Value* mine) {
     const bool mineChanged = (mine == nullptr) != (base == nullptr) || (mine && *mine != *base);
     if (!mineChanged) return Copy(file);
@@ -75,7 +76,8 @@ Merged ItemsMerged(const Value* file, const Value* base, const Value* mine) {
     ItemMap out;
     auto add = [&](const std::string& key) {
         if (std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.first == key; })) return;
-        const int64_t sum = int64_t{AmountIn(f, key)} + AmountIn(m, key) - AmountIn(b, key);
+        const int64_t sum = key == G::MONEY ? int64_t{AmountIn(f, key)} + AmountIn(m, key) - AmountIn(b, key)
+                                            : std::max(AmountIn(f, key), AmountIn(m, key));
         out.emplace_back(key, static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max())));
     };
     for (const auto& [k, v] : f) add(k);
@@ -110,15 +112,19 @@ const bool kChecked = [] {
         SavedState::Check(store);
         if (&store == &Prefs::Store()) G::dc().LoadItems();
     });
-    Prefs::SetMergeRule(G::LEVEL, HighestLevel);
-    Prefs::SetMergeRule(G::DATA_CENTER, ItemsMerged);
-    Prefs::SetMergeRule(G::FIRST_LOGIN_TIME, LoginTime<false>);
-    Prefs::SetMergeRule(G::LOGIN_TIME, LoginTime<true>);
-    Prefs::SetMergeRule("Hints", HintsSeen);
+    for (auto& [key, rule] : SavedState::MergeRules()) Prefs::SetMergeRule(key, rule);
     return true;
 }();
 
 }  // namespace
+
+PrefStore::MergeRules SavedState::MergeRules() {
+    return {{G::LEVEL, HighestLevel},
+            {G::DATA_CENTER, ItemsMerged},
+            {G::FIRST_LOGIN_TIME, LoginTime<false>},
+            {G::LOGIN_TIME, LoginTime<true>},
+            {"Hints", HintsSeen}};
+}
 
 void SavedState::Check(PrefStore& store) {
     CheckInt(store, G::LEVEL, 1, G::MAX_LEVEL, 1);
