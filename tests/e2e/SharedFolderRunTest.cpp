@@ -18,8 +18,10 @@ struct Kept {
     int money = 0;
 };
 
+// What prefs.json holds (the defaults before anything was saved); a file there must be whole.
 Kept ReadKept(const fs::path& dir) {
     Kept k;
+    if (!fs::exists(dir / "prefs.json")) return k;
     platform::JsonValue p = e2e::ReadJson(dir / "prefs.json");
     EXPECT_TRUE(p.is_object()) << "prefs.json is whole: " << e2e::ReadFile(dir / "prefs.json");
     if (!p.is_object()) return k;
