@@ -62,14 +62,12 @@ bool Image::LoadPng(const std::string& path, Image& out, std::string& error) {
     return true;
 }
 
-bool Image::SavePng(const std::string& path, std::string& error) const {
-    if (empty()) {
-        error = "cannot write an empty image to '" + path + "'";
-        return false;
-    }
-    // Write next to the target, then rename, so that a reader never sees half a file.
+namespace {
+
+// Writes next to the target, then renames, so that a reader never sees half a file.
+bool WritePng(const std::string& path, int width, int height, int comp, const uint8_t* pixels, std::string& error) {
     std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
+    if (!stbi_write_png(tmp.c_str(), width, height, comp, pixels, width * comp)) {
         error = "cannot write '" + path + "'";
         return false;
     }
@@ -80,6 +78,30 @@ bool Image::SavePng(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Image::SavePng(const std::string& path, std::string& error) const {
+    if (empty()) {
+        error = "cannot write an empty image to '" + path + "'";
+        return false;
+    }
+    return WritePng(path, width_, height_, 4, pixels_.data(), error);
+}
+
+bool Image::SavePngAndClear(const std::string& path, std::string& error) {
+    if (empty()) {
+        error = "cannot write an empty image to '" + path + "'";
+        return false;
+    }
+    bool opaque = true;
+    for (size_t i = 3; i < pixels_.size() && opaque; i += 4) opaque = pixels_[i] == 255;
+    if (opaque)  // front to back: a pixel's three bytes never land past where it was read
+        for (size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += 3) std::copy_n(&pixels_[i], 3, &pixels_[o]);
+    const bool ok = WritePng(path, width_, height_, opaque ? 3 : 4, pixels_.data(), error);
+    *this = Image();
+    return ok;
 }
 
 }  // namespace platform
