@@ -35,8 +35,8 @@
 #endif
 
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 

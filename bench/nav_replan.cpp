@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"
@@ -70,7 +70,7 @@ BENCHMARK(BM_NavReplanTenAgents)->Unit(benchmark::kMicrosecond);
 void BM_NavRebuild(benchmark::State& state) {
     Level level;
     NavSystem* nav = level.engine.GetSystem<NavSystem>();
-    for (auto _ : state) benchmark::DoNotOptimize(nav->Rebuild().polygons);
+    for (auto _ : state) benchmark::DoNotOptimize(nav->Rebuild().ok);
 }
 BENCHMARK(BM_NavRebuild)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +82,7 @@ void BM_NavBuildOpenGround(benchmark::State& state) {
     g.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     g.triangles = {0, 2, 1, 0, 3, 2};
     NavMesh mesh;
-    for (auto _ : state) benchmark::DoNotOptimize(mesh.Build(g).polygons);
+    for (auto _ : state) benchmark::DoNotOptimize(mesh.Build(g).ok && mesh.polygonCount() > 0);
 }
 BENCHMARK(BM_NavBuildOpenGround)->Arg(40)->Arg(77)->Arg(300)->Unit(benchmark::kMillisecond);
 

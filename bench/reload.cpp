@@ -22,8 +22,8 @@
 
 #include "flow/GameManager.h"
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/World.h"
 
 namespace {

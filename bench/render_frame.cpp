@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDisplay.h"
 #include "platform/render/Light.h"

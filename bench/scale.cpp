@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/World.h"
 
 namespace fs = std::filesystem;

@@ -25,17 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "flow/AutoPlay.h"
-#include "flow/DataManager.h"
+#include "autoplay/AutoPlay.h"
 #include "flow/GameManager.h"
-#include "flow/G.h"
-#include "flow/GameData.h"
-#include "flow/GameReport.h"
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/SceneObject.h"
@@ -43,6 +39,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UiSystem.h"
+#include "state/DataManager.h"
+#include "state/G.h"
+#include "state/GameData.h"
+#include "state/GameReport.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavSystem.h"

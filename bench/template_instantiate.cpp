@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/app/Engine.h"
-#include "platform/scene/Resources.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/data/DataTemplate.h"
+#include "platform/scene/Resources.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

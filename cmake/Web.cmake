@@ -10,18 +10,34 @@ set(AXE_WEB_OPT -Os)
 add_compile_options(${AXE_WEB_OPT})
 add_link_options(${AXE_WEB_OPT})
 
-# Where the pinned archives live: AXE_DEPS_DIR, or a shared/deps folder beside the project's folder
-# or beside one of its parents, or the studio machines' /work/shared/deps (a clone made elsewhere, as
-# CI's, finds them there). Without one, the same upstream commits are fetched.
+# Where the pinned archives live: AXE_DEPS_DIR, or a shared/deps folder beside the project's folder or
+# beside one of its parents. A clone of a checkout on the same machine (as CI's fresh clone) also
+# looks beside the checkout it was cloned from and its parents. Without one, the same upstream commits
+# are fetched.
 set(AXE_DEPS_DIR "$ENV{AXE_DEPS_DIR}" CACHE PATH "Folder of the pinned source archives (shared/deps)")
 if(NOT AXE_DEPS_DIR)
-  foreach(candidate "${CMAKE_SOURCE_DIR}/../shared/deps" "${CMAKE_SOURCE_DIR}/../../shared/deps"
-                    "${CMAKE_SOURCE_DIR}/../../../shared/deps" "/work/shared/deps")
-    get_filename_component(candidate "${candidate}" ABSOLUTE)
-    if(EXISTS "${candidate}/README.md")
-      set(AXE_DEPS_DIR "${candidate}" CACHE PATH "Folder of the pinned source archives (shared/deps)" FORCE)
-      break()
+  set(axe_deps_roots "${CMAKE_SOURCE_DIR}")
+  find_program(AXE_GIT git)
+  if(AXE_GIT)
+    execute_process(COMMAND "${AXE_GIT}" -C "${CMAKE_SOURCE_DIR}" config --get remote.origin.url
+                    OUTPUT_VARIABLE axe_origin OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REGEX REPLACE "^file://" "" axe_origin "${axe_origin}")
+    if(axe_origin MATCHES "^/" AND IS_DIRECTORY "${axe_origin}")
+      list(APPEND axe_deps_roots "${axe_origin}")
     endif()
+  endif()
+  foreach(root ${axe_deps_roots})
+    get_filename_component(dir "${root}" ABSOLUTE)
+    while(NOT AXE_DEPS_DIR)
+      get_filename_component(parent "${dir}" DIRECTORY)
+      if(EXISTS "${parent}/shared/deps/README.md")
+        set(AXE_DEPS_DIR "${parent}/shared/deps" CACHE PATH "Folder of the pinned source archives (shared/deps)" FORCE)
+      endif()
+      if(parent STREQUAL dir)
+        break()
+      endif()
+      set(dir "${parent}")
+    endwhile()
   endforeach()
 endif()
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 
 #define FUZZ_CHECK(cond, ...)                                                                 \
     do {                                                                                      \

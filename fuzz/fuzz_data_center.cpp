@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Fuzz.h"
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/TransformDictionary.h"
 #include "platform/prefs/PrefStore.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/TransformDictionary.h"
 
 using namespace platform;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Fuzz.h"
-#include "flow/GameData.h"
 #include "platform/json/Json.h"
+#include "state/GameData.h"
 
 using namespace platform;
 
@@ -51,7 +51,7 @@ template <class T>
 void RoundTrip(const std::string& text) {
     T record;
     const std::string before = JsonWrite(record);
-    JsonResult r = JsonRead(text, record);
+    Result r = JsonRead(text, record);
     if (!r) {
         FUZZ_CHECK(!r.error.empty());
         FUZZ_CHECK(JsonWrite(record) == before, "a failed read changed the record");
@@ -59,7 +59,7 @@ void RoundTrip(const std::string& text) {
     }
     const std::string once = JsonWrite(record);
     T again;
-    JsonResult r2 = JsonRead(once, again);
+    Result r2 = JsonRead(once, again);
     FUZZ_CHECK(r2, "the written text does not read back", r2.error);
     const std::string twice = JsonWrite(again);
     FUZZ_CHECK(once == twice, once, twice);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (JsonParse(text, v)) {
         const std::string dumped = JsonDump(v);
         JsonValue back;
-        JsonResult r = JsonParse(dumped, back);
+        Result r = JsonParse(dumped, back);
         FUZZ_CHECK(r, "a dumped value does not parse", r.error);
         FUZZ_CHECK(JsonDump(back) == dumped, dumped);
     }

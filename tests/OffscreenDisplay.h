@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/render/GlDisplay.h"
 
 // Opens the display of `width` x `height` pixels into `display` unless it is open already;

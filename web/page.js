@@ -10,9 +10,16 @@
   var times = window.axeTimes = { firstFrame: null, loaded: null };
   var failed = false;
 
+  // --- what went wrong on the page, kept for whoever looks (a test driver that sees no console).
+  var errors = window.axeErrors = [];
+  var keepError = function (text) { if (errors.length < 100) errors.push(String(text)); };
+  window.addEventListener('error', function (e) { keepError(e.message || e); });
+  window.addEventListener('unhandledrejection', function (e) { keepError('unhandled: ' + (e.reason && e.reason.message || e.reason)); });
+
   function fail(text) {
     if (failed) return;
     failed = true;
+    keepError(text);
     document.getElementById('why').textContent = text;
     body.classList.add('failed');
   }
@@ -112,7 +119,7 @@
     },
     print: function (line) { console.log(line); },
     printErr: function (line) {
-      if (/^error: /.test(line)) console.error(line);
+      if (/^error: /.test(line)) { console.error(line); keepError(line); }
       else if (/^warning: /.test(line)) console.warn(line);
       else console.log(line);
     },

@@ -5,15 +5,15 @@
 #include "beasts/ExclamationMark.h"
 #include "beasts/Patrol.h"
 #include "beasts/TrapNet.h"
-#include "flow/GameManager.h"
-#include "flow/GameReport.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
 #include "player/PlayerControl.h"
-#include "ui/AudioManager.h"
+#include "state/GameControl.h"
+#include "state/GameReport.h"
+#include "state/LevelEvents.h"
 
 using namespace platform;
 
@@ -67,7 +67,7 @@ void BeastBase::OnFirstFrame() {
 }
 
 bool BeastBase::IsStopUpdate() const {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     const bool prepare = gm && gm->gp == GamePhase::Prepare;
     // Once the level's result is decided it stands: no beast notices, chases or bites him any more.
     const bool decided = gm && gm->IsResultDecided();
@@ -125,7 +125,7 @@ void BeastBase::LateStep() {
 }
 
 void BeastBase::StandDown() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     if (!gm || !gm->IsResultDecided() || isOver || isInTrap) return;
     // The beast that has his body goes on to it (the late step); every other one stops where it is.
     if (isFind && player && player->isDie) return;
@@ -190,7 +190,7 @@ void BeastBase::SetTargetList(std::vector<Ref<SceneObject>> List) {
 
 void BeastBase::FindPlayer(PlayerControl* p) {
     if (IsStopUpdate() || isFind || isSense || !p) return;
-    if (AudioManager::instance) AudioManager::instance->PlaySfx(AudioManager::instance->bear, 0, 1);
+    LevelEvents::Get().BeastRoars();
     player = p;
     isSense = true;
     p->BeLock();
@@ -201,7 +201,7 @@ void BeastBase::FindPlayer(PlayerControl* p) {
 void BeastBase::InTrap(TrapNet* trap) {
     if (isInTrap) return;
     isInTrap = true;
-    if (AudioManager::instance) AudioManager::instance->PlaySfx(AudioManager::instance->inTrap, 0, 1);
+    LevelEvents::Get().BeastTrapped();
     Animation_InTrap();
     UpdateTarget(nullptr);
     SetAgentSpeed(0);

@@ -5,7 +5,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenRunner.h"
-#include "ui/AudioManager.h"
+#include "state/LevelEvents.h"
 
 using namespace platform;
 
@@ -73,7 +73,7 @@ void TrapNet::OnTriggerEnter(Collider& other) {
         if (networkAnima) networkAnima->SetEnabled(true);
     } else {
         if (body.name() != "PlayerBody") return;
-        if (AudioManager::instance) AudioManager::instance->TrapButtonClick();
+        LevelEvents::Get().TrapArmed();
         if (animator) animator->SetTrigger("Touch");
         isStartTrap = true;
         if (sphere) sphere->SetRadius(sphere->radius() * 2);

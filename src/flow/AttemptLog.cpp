@@ -1,11 +1,11 @@
 #include "flow/AttemptLog.h"
 
 #include "beasts/BeastBase.h"
-#include "flow/GameReport.h"
-#include "platform/app/App.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Program.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
+#include "state/GameReport.h"
 
 using namespace platform;
 

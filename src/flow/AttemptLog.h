@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 
 class BeastBase;

@@ -1,25 +1,26 @@
 #include "flow/GameManager.h"
 
 #include "flow/AttemptLog.h"
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
-#include "flow/Scenes.h"
+#include "flow/CoinFlight.h"
+#include "flow/LevelCamera.h"
+#include "flow/LevelProgress.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputRecorder.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
-#include "platform/tween/TweenRunner.h"
-#include "platform/ui/Canvas.h"
 #include "player/PlayerControl.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/GameReport.h"
+#include "state/Scenes.h"
+#include "targets/TargetShip.h"
 #include "ui/AudioManager.h"
-#include "ui/FlyCoin.h"
 #include "ui/Haptics.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
@@ -29,12 +30,56 @@ using namespace platform;
 
 AXE_COMPONENT(GameManager);
 
-SceneObject* MainCameraObject() {
-    // The camera list is short; a walk over the scene for the tag is the fallback for an object that
-    // carries the tag without a camera (scenes made in tests).
-    if (Camera* c = Camera::main()) return c->objectPtr();
-    return FindWithTag("MainCamera");
+namespace {
+
+// The controller's parts of the report: the phase, the level, whether play is paused, the result
+// shown, what the HUD shows and the stick.
+const bool kReportParts = [] {
+    auto gm = [] { return GameManager::instance.get(); };
+    GameReport::AddPart("phase", [gm] { return JsonValue(gm() ? EnumName(gm()->gp) : std::string("Prepare")); });
+    GameReport::AddPart("level", [gm] { return JsonValue(gm() ? gm()->curLevel : 0); });
+    GameReport::AddPart("layout", [gm] { return JsonValue(gm() ? gm()->datalevel : 0); });
+    GameReport::AddPart("paused", [gm] { return JsonValue(gm() ? gm()->IsPaused() : false); });
+    GameReport::AddPart("result", [gm]() -> JsonValue {
+        ResultUI* result = gm() ? gm()->resultUI.get() : nullptr;
+        if (!result || result->shown < 0) return nullptr;
+        return result->shown == 1 ? "won" : "lost";
+    });
+    GameReport::AddPart("hud", [gm]() -> JsonValue {
+        PlayUI* hud = gm() ? gm()->playUI.get() : nullptr;
+        if (!hud) return nullptr;
+        JsonValue j = JsonValue::object();
+        j["level"] = hud->levelText ? hud->levelText->text : "";
+        j["money"] = hud->coinText ? hud->coinText->text : "";
+        // The "Build the ship" bar while it shows: its fill (0 to 1) and its count.
+        ProgressControl* bar = hud->progress.get();
+        if (bar && bar->object().activeInHierarchy()) {
+            JsonValue p = JsonValue::object();
+            p["fill"] = bar->progressImg ? bar->progressImg->fillAmount() : 0.0f;
+            p["text"] = bar->progressText ? bar->progressText->text : "";
+            j["progress"] = p;
+        } else {
+            j["progress"] = nullptr;
+        }
+        return j;
+    });
+    GameReport::AddPart("joystick", [gm]() -> JsonValue {
+        if (!gm()) return nullptr;
+        JsonValue j = JsonValue::object();
+        j["value"] = gm()->GetRockerValue();
+        j["direction"] = JsonValue::array({gm()->GetRockerDirection().x, gm()->GetRockerDirection().y});
+        j["steering"] = gm()->IsSteering();
+        return j;
+    });
+    return true;
+}();
+
+SceneObject* Lumberjack() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    return level && level->player ? &level->player->object() : nullptr;
 }
+
+}  // namespace
 
 void GameManager::Declare(Fields<GameManager>& f) {
     f.Field("settingsUI", &GameManager::settingsUI)
@@ -51,6 +96,7 @@ void GameManager::Declare(Fields<GameManager>& f) {
 void GameManager::OnCreate() {
     if (!instance) {
         instance = this;
+        TakeOver(this);
         ApplyTimeScale();  // a new level runs, whatever held the last one
     } else if (instance.get() != this) {
         Destroy(&object());  // a second controller never takes over
@@ -61,8 +107,8 @@ void GameManager::OnCreate() {
 void GameManager::OnDestroy() {
     if (instance.get() != this) return;
     // The next scene must not inherit a held clock.
-    paused = false;
-    resultShown = false;
+    paused_ = false;
+    resultShown_ = false;
     ApplyTimeScale();
 }
 
@@ -77,9 +123,10 @@ void GameManager::OnFirstFrame() {
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    FollowTheShip();
     if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
-    m_fMaxRaduis = 200;
-    m_fMinRaduis = 5;
+    joystick.m_fMaxRaduis = 200;
+    joystick.m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
     userInput = std::make_unique<UserInput>([this](Vec2 p) { ControlStart(p); }, [this](Vec2 p) { ControlMove(p); },
                                             [this](Vec2 p) { ControlStationary(p); }, [this](Vec2 p) { ControlEnd(p); });
@@ -91,26 +138,32 @@ void GameManager::OnFirstFrame() {
     InputRecorder::Note("level " + std::to_string(curLevel) + " (layout " + std::to_string(datalevel) + ") starts");
 }
 
-void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused || resultShown ? 0.0f : 1.0f); }
-
-void GameManager::SetPaused(bool on) {
-    if (paused == on) return;
-    paused = on;
-    if (on) {
-        // The finger that opened the settings does not steer when play comes back: a steer starts
-        // from a new press.
-        m_bStickHeld = false;
-        m_fRockerValue = 0;
-        m_vRockerDirection = Vec2(0);
-    }
-    log::Info(on ? "play paused" : "play resumed");
-    ApplyTimeScale();
+void GameManager::FollowTheShip() {
+    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+    TargetShip* ship = level ? level->target.get() : nullptr;
+    if (!ship) return;
+    Ref<GameManager> self(this);
+    ship->onBuildStarted = [self](const BuildTarget& b) {
+        PlayUI* hud = self ? self->playUI.get() : nullptr;
+        if (!hud || !hud->progress) return;
+        hud->progress->InitProgress(b.needWood);
+        if (b.currentWood > 0) hud->UpgradeProgress(b.currentWood);
+    };
+    ship->onWoodTaken = [self](const BuildTarget& b) {
+        if (PlayUI* hud = self ? self->playUI.get() : nullptr) hud->UpgradeProgress(b.currentWood);
+    };
 }
 
-bool GameManager::DecideResult(bool won) {
-    if (resultState != ResultState::Open) return false;
-    resultState = won ? ResultState::Won : ResultState::Lost;
-    return true;
+void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused_ || resultShown_ ? 0.0f : 1.0f); }
+
+void GameManager::SetPaused(bool on) {
+    if (paused_ == on) return;
+    paused_ = on;
+    // The finger that opened the settings does not steer when play comes back: a steer starts from a
+    // new press.
+    if (on) joystick.Drop();
+    log::Info(on ? "play paused" : "play resumed");
+    ApplyTimeScale();
 }
 
 void GameManager::FrameStep() {
@@ -121,48 +174,23 @@ void GameManager::GameStart() {
     if (playUI) playUI->HideTip();
     // The music comes with play: this is the player's first tap, which lets a browser sound too.
     if (AudioManager::instance) AudioManager::instance->PlayBgm();
+    auto started = [this] {
+        if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
+        if (playUI) playUI->ShowProgress();
+        gp = GamePhase::Start;
+    };
     SceneObject* cam = MainCameraObject();
     if (!cam) {
         log::Warn("GameStart: no main camera; starting the level at once");
-        if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
-        if (playUI) playUI->ShowProgress();
-        gp = GamePhase::Start;
+        started();
         return;
     }
-    auto seq = tween::Sequence();
-    seq.Append(tween::Move(cam, PlayCameraPosition(), 0.5f));
-    seq.Join(tween::Rotate(cam, kPlayCameraEuler, 0.5f, true).OnComplete([this] {
-        if (GameScene::instance && GameScene::instance->level) GameScene::instance->level->GameStart();
-        if (playUI) playUI->ShowProgress();
-        gp = GamePhase::Start;
-    }));
+    LevelCamera::MoveToPlay(cam, Lumberjack(), started);
 }
 
-namespace {
-SceneObject* Lumberjack() {
-    LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
-    return level && level->player ? &level->player->object() : nullptr;
-}
-}  // namespace
+Vec3 GameManager::PrepareCameraPosition() const { return LevelCamera::PreparePosition(Lumberjack()); }
 
-Vec3 GameManager::PrepareCameraPosition() const {
-    SceneObject* player = Lumberjack();
-    return player ? kPrepareCameraPosition + (player->position() - kLumberjackStart) : kPrepareCameraPosition;
-}
-
-Vec3 GameManager::PlayCameraPosition() const {
-    SceneObject* player = Lumberjack();
-    Camera* cam = Camera::main();
-    if (!player || !cam) return kPlayCameraPosition;
-    const Vec3 feet = player->position();
-    const float height = kPlayCameraPosition.y - kLumberjackStart.y;
-    const float tanHalf = std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    // The ray to his feet runs this far below the view axis, which is pitched down kPlayCameraEuler.x.
-    const float below = std::atan((1 - 2 * kLumberjackScreenHeight) * tanHalf);
-    const float down = glm::radians(kPlayCameraEuler.x) + below;
-    const float back = height / std::tan(std::clamp(down, 0.1f, 1.5f));
-    return {feet.x, feet.y + height, feet.z - back};
-}
+Vec3 GameManager::PlayCameraPosition() const { return LevelCamera::PlayPosition(Lumberjack()); }
 
 void GameManager::GameOver() {
     gp = GamePhase::GameOver;
@@ -170,30 +198,15 @@ void GameManager::GameOver() {
 }
 
 void GameManager::AddMoney(int amount) {
-    G::dc().AddMoney(amount);
-    G::dc().Save();
+    LevelProgress::AddMoney(amount);
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::AddLevel() {
-    // Never past the last level number, and never below what is stored (a replayed level lies behind it).
-    const int next = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
-    if (next > Prefs::GetInt(G::LEVEL, 1)) Prefs::SetInt(G::LEVEL, next);
-}
-
-// The win is decided: the level advance and the reward reach the disk together, in one flush, so a
-// game stopped on the result screen keeps both. A level pays only while it is the stored level;
-// once won the stored level is past it, so a replayed level, or one played again after a restart,
-// never pays twice.
 void GameManager::KeepWin() {
-    if (curLevel < Prefs::GetInt(G::LEVEL, 1)) {
-        log::Info("level ", curLevel, " was won before; it pays no reward again");
+    if (!LevelProgress::KeepWin(curLevel, resultUI ? resultUI->reward : 0)) {
         if (resultUI) resultUI->SetReward(0);
         return;
     }
-    G::dc().AddMoney(resultUI ? resultUI->reward : 0);
-    AddLevel();
-    G::dc().Save();
     if (resultUI) resultUI->rewardKept = true;
 }
 
@@ -201,7 +214,7 @@ void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().ac
 
 void GameManager::NextLevel() {
     if (AudioManager::instance) AudioManager::instance->Tap();
-    AddLevel();
+    LevelProgress::AddLevel(curLevel);
     if (chosenLevel > 0) chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     ReloadLevel();
 }
@@ -218,10 +231,10 @@ void GameManager::GoToShopScene() {
 
 void GameManager::ShowResult(bool isSuccess) {
     // One level, one result: a late call (a bite during the escape, a second death) changes nothing.
-    if (resultShown) return;
+    if (resultShown_) return;
     DecideResult(isSuccess);
-    isSuccess = resultState == ResultState::Won;
-    resultShown = true;
+    isSuccess = resultState_ == ResultState::Won;
+    resultShown_ = true;
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
     if (resultUI) resultUI->ShowResult(isSuccess);
@@ -241,56 +254,29 @@ void GameManager::FlyCoins(int amount, int count, Vec3 startPos, bool kept) {
 }
 
 Routine GameManager::FLyCoins_(int amount, int count, Vec3 startPos, bool kept) {
-    float timer = 0;
-    const float duration = G::FLY_COINS_DURATION;
-    Vec3 target = playUI ? playUI->CollectMoneyPosition() : startPos;
-    std::vector<Ref<FlyCoin>> coins;
-    // The screen's interface canvas: the level's labels are canvases too, in the world.
-    ui::Canvas* screen = ui::Canvas::ScreenCanvas();
-    SceneObject* canvas = screen ? &screen->object() : nullptr;
-    for (int i = 0; i < count && flyCoinPrefab; ++i) {
-        SceneObject* o = flyCoinPrefab->Instantiate(canvas);
-        if (!o) break;
-        FlyCoin* coin = o->GetComponent<FlyCoin>();
-        if (!coin) coin = o->AddComponent<FlyCoin>();
-        float rx = Random::Global().Range(-coin->range, coin->range);
-        float ry = Random::Global().Range(-coin->range, coin->range);
-        coin->startPos = startPos + Vec3(rx, ry, 0);
-        coins.emplace_back(coin);
-    }
-    // Coins fly over the held level behind the result screen: they count real time.
-    while (timer < duration) {
-        timer += Time::unscaledDelta();
-        co_await EndOfFrame();
-        for (auto& c : coins)
-            if (c) c->object().SetPosition(math::SlerpPoints(c->startPos, target, timer / duration));
-    }
-    if (playUI) playUI->BlowCoinText();
-    co_await RealSeconds(0.1f);
-    if (!kept)
-        AddMoney(amount);
-    else if (playUI)
-        playUI->UpdateUI(curLevel);
-    for (auto& c : coins) {
-        Haptics::Feedback(0.5f);
-        if (c) Destroy(&c->object());
-    }
+    Ref<GameManager> self(this);
+    return CoinFlight::Fly(flyCoinPrefab, playUI, count, startPos, [self, amount, kept] {
+        if (!self) return;
+        if (!kept)
+            self->AddMoney(amount);
+        else if (self->playUI)
+            self->playUI->UpdateUI(self->curLevel);
+    });
 }
 
 // ---------------------------------------------------------------- joystick
 
 void GameManager::ControlStart(Vec2 pos) {
-    if (paused) return;  // no steering behind the settings
+    if (paused_) return;  // no steering behind the settings
     // The press point is the centre even while the start move runs: a finger that went down during
     // it steers from there as soon as the level has started.
-    m_vStartPoint = m_vCurrentPonit = pos;
-    m_bStickHeld = true;
+    joystick.Press(pos);
     if (gp == GamePhase::Start || gp == GamePhase::Play) gp = GamePhase::Play;
 }
 
 void GameManager::ControlMove(Vec2 pos) {
-    if (!m_bStickHeld || paused) return;
-    m_vCurrentPonit = pos;
+    if (!joystick.m_bStickHeld || paused_) return;
+    joystick.m_vCurrentPonit = pos;
     if (gp == GamePhase::Start) gp = GamePhase::Play;  // held through the start move: play begins now
     if (gp != GamePhase::Play) return;
     RockerMove();
@@ -299,18 +285,9 @@ void GameManager::ControlMove(Vec2 pos) {
 void GameManager::ControlStationary(Vec2 pos) { ControlMove(pos); }
 
 void GameManager::ControlEnd(Vec2) {
-    m_bStickHeld = false;
+    joystick.m_bStickHeld = false;
     if (gp != GamePhase::Play) return;
-    m_fRockerValue = 0;
-    m_vRockerDirection = Vec2(0);
+    joystick.Rest();
 }
 
-void GameManager::RockerMove() {
-    Vec2 d = m_vCurrentPonit - m_vStartPoint;
-    m_vRockerDirection = math::Normalized(d);
-    float distance = glm::length(d);
-    // The dead zone is not subtracted: the strength jumps to 5/195 as the finger leaves it.
-    m_fRockerValue = distance > m_fMinRaduis ? std::min(distance / (m_fMaxRaduis - m_fMinRaduis), 1.0f) : 0.0f;
-    // Beyond the leash the centre is dragged after the finger, 200 pixels behind it.
-    if (distance > m_fMaxRaduis) m_vStartPoint += m_vRockerDirection * (distance - m_fMaxRaduis);
-}
+void GameManager::RockerMove() { joystick.RockerMove(); }

@@ -2,15 +2,15 @@
 
 #include <ctime>
 
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/Scenes.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
+#include "state/G.h"
+#include "state/Scenes.h"
 
 using namespace platform;
 using std::chrono::system_clock;

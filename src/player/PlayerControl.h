@@ -1,6 +1,8 @@
-// The lumberjack: moves under the joystick through his rigid body, keeps his animation state, makes
-// the camera follow him, stacks the wood he picks up on his back, chops the tree in his axe's reach,
-// and plays his scripted sequences (death, beast lock, ladder climb, boat escape).
+// The lumberjack. His fields are his state, as the rest of the game reads it; what he does is done by
+// the parts he holds: his movement and animation status (PlayerMotion), the camera that goes with
+// him (PlayerCamera), the wood stack on his back (WoodStack) and what shows of it over his head
+// (WoodCounts), and his axe (PlayerAxe). He plays his scripted sequences himself: death, the lock of
+// beasts on him, the ladder climb and the boat escape.
 #pragma once
 
 #include <array>
@@ -9,8 +11,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/json/Json.h"
 #include "platform/core/Math.h"
+#include "platform/json/Json.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
@@ -19,14 +21,20 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerAxe.h"
+#include "player/PlayerCamera.h"
+#include "player/PlayerMotion.h"
 #include "player/PlayerStatus.h"
+#include "player/WoodCounts.h"
+#include "player/WoodStack.h"
+#include "trees/Woodcutter.h"
 
 class PlayerAnimationEvent;
 class NumberText;
 class Tree;
 class Wood;
 
-class PlayerControl : public platform::Behaviour {
+class PlayerControl : public Woodcutter {
 public:
     // --- scene links (set in the level template) ---
     platform::Ref<platform::SceneObject> collectWood;       // anchor of the wood stack on his back
@@ -55,9 +63,6 @@ public:
     int woodHeight = 0;      // stack slots per column
     int woodCol = 0, woodRow = 0;
     std::vector<platform::Ref<platform::SceneObject>> woodList;  // stacked pieces, oldest first
-    // Stacked pieces handed in (or made ahead), kept to be shown again: picking up wood makes no
-    // new piece once the level has started.
-    std::vector<platform::Ref<platform::SceneObject>> spareWood_;
     platform::Vec3 CameraOffset{0};
     bool isStartPickWood = false;
     float pickTimer = 0, pickDuration = 0;
@@ -85,14 +90,14 @@ public:
     // --- movement, states, camera follow ---
     void GameStart();
     void RecordCameraOffset();
-    platform::Vec2 GetPositionXZ() const;
+    platform::Vec2 GetPositionXZ() const override;
 
     // --- wood stack ---
     void InitValue(int needwood);
-    // Makes the idle stacked pieces that picking up wood shows (spareWood_).
+    // Makes the idle stacked pieces that picking up wood shows.
     void MakeSpares();
     void AddNeedWood(int woods);
-    void AddWood(platform::SceneObject* woodt);
+    void AddWood(platform::SceneObject* woodt) override;
     bool ReduceWood(platform::SceneObject* target);
 
     // --- felling ---
@@ -122,42 +127,16 @@ public:
     // The lumberjack's part of the game report: position, woodCount, needWood, carried, isDie, isOver.
     platform::JsonValue ReportPart() const;
 
-    // Pieces handed over within this many seconds of the first show as one floating count.
-    static constexpr float kHandOverCountSeconds = 0.3f;
+    // The last counts shown over him, oldest first, as their labels read (at most WoodCounts::kCountsKept).
+    std::vector<std::string> ShownCounts() const { return counts.Shown(); }
 
-    // The main camera backs away this far (metres) over this long while beasts hold him.
-    static constexpr float kLockZoomDistance = 3.5f;
-    static constexpr float kLockZoomSeconds = 1.5f;
-
-    // The last counts shown over him, oldest first, as their labels read (at most kCountsKept).
-    static constexpr size_t kCountsKept = 16;
-    std::vector<std::string> ShownCounts() const;
+    // --- his parts ---
+    PlayerMotion motion{*this};
+    PlayerCamera camera{*this};
+    WoodStack stack{*this};
+    WoodCounts counts{*this};
+    PlayerAxe axe{*this};
 
 private:
-    void Move(float v);
-    void Turn(platform::Vec2 d);
-    void RenewRotate();
-    void ShowNeedWoodCanvas();
-    // Picked-up pieces still on their way to him.
-    int PiecesFlyingToHim();
-    int handOverCount_ = 0;     // pieces handed over and not yet shown as a count
-    float handOverTimer_ = 0;   // seconds since the first of them
-    std::vector<platform::Ref<Wood>> flyingToHim_;
-    void HideNeedWoodCanvas();
-    void ShowWoodCount(int count);
-    // The floating count labels, made a few at the start and reused once they have flown.
-    static constexpr int kLabelsMadeAtStart = 4;
-    std::vector<platform::Ref<NumberText>> labels_;
-    NumberText* MakeLabel();
-    std::array<std::string, kCountsKept> shownCounts_;
-    size_t countsShown_ = 0;
     void ShowReuslt();
-    // The camera's close-up on the fallen lumberjack, 1 s after the bite; the result 1.5 s after it.
-    platform::Routine DeathCloseUp();
-    // World centre of his model's drawn parts (his own position when nothing is drawn).
-    platform::Vec3 BodyCentre() const;
-    void SetTrigger(const char* trigger);
-    // Asks for the clip of his status again when the animation shows another (after a swing).
-    void KeepClipWithStatus();
-    platform::Routine SetCameraZPos(float diastnce, float delay);
 };

@@ -2,43 +2,28 @@
 // against its own need, and lets him climb it once complete.
 #pragma once
 
-#include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
+#include "targets/BuildTarget.h"
 
-class PlayerControl;
-
-class Ladder : public platform::Behaviour {
+class Ladder : public BuildTarget {
 public:
-    int needWood = 0;
-    platform::Ref<platform::SceneObject> canvas;
-    platform::Ref<platform::SceneObject> ladder;  // holder of the build stages
-    platform::Ref<platform::ui::Text> woodText;
+    platform::Ref<platform::SceneObject> ladder;        // holder of the build stages
     platform::Ref<platform::SceneObject> woodPos;       // where handed pieces fly to
     platform::Ref<platform::SceneObject> climbPos;      // foot of the ladder: position and rotation for the climb
     platform::Ref<platform::SceneObject> stopClimbPos;  // top of the ladder
     platform::Ref<platform::SceneObject> climbFx;
-    platform::Ref<PlayerControl> player;
-    float addWoodTimer = 0;
-    float addWoodSpeed = 0;
-    int currentWood = 0;
-    bool isOver = false;
-    int upgradeCount = 0;
-    int currnetUpgrade = 0;
-    int partValue = 0;
-    int upgradeEdge = 0;
 
     static void Declare(platform::Fields<Ladder>& f);
 
     void OnFirstFrame() override;
-    void OnTriggerStay(platform::Collider& other) override;
+    // Shows its display and adds its need to the lumberjack's.
     void GameStart();
 
 private:
-    void InitLadder();
-    void UpgradeLadder();
-    void AddWood();
+    platform::SceneObject* Stages() const override { return ladder.get(); }
+    platform::SceneObject* PieceTarget() override { return woodPos.get(); }
+    void Completed() override { PlayerClimb(); }
     void PlayerClimb();
     void HideCanvas();
 };

@@ -3,21 +3,19 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/AttemptLog.h"
-#include "flow/G.h"
-#include "flow/GameManager.h"
-#include "flow/ObjectPoolManager.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenRunner.h"
+#include "state/G.h"
+#include "state/LevelEvents.h"
+#include "state/ObjectPoolManager.h"
 #include "trees/TreeSpawner.h"
 #include "trees/Wood.h"
-#include "ui/AudioManager.h"
-#include "ui/Haptics.h"
 
 using namespace platform;
 
@@ -39,7 +37,7 @@ void Tree::OnFirstFrame() {
     treeSpawner = p ? p->GetComponentInParent<TreeSpawner>() : nullptr;
     leafMR = leaf ? leaf->GetComponent<MeshRenderer>() : nullptr;
     leafstart = leafMR ? leafMR->sharedMaterial : nullptr;
-    woodPoolName = "WoodPool_" + EnumName(type) + "Wood";
+    woodPoolName = G::WoodPoolName(EnumName(type));
     HideLeafFx();
     RecordMessege();
     lumberjack_ = FindWithTag("Player");
@@ -87,8 +85,7 @@ void Tree::RecordMessege() {
 }
 
 void Tree::BeCut(int /*atk*/, SceneObject* lumber) {
-    if (AudioManager::instance) AudioManager::instance->Lumber();
-    Haptics::Feedback(0.5f);
+    LevelEvents::Get().TreeStruck();
     isCanCuted = false;
     isTimer = false;
     currentAngle = lumber ? G::PointToAngle(GetPosition(), lumber->position())
@@ -138,7 +135,7 @@ void Tree::CreateWood() {
         // negative, which the placement and the rotation take as the same direction.
         theta = std::fmod(theta + static_cast<float>(s), 360.0f);
         if (!piece) continue;
-        AttemptLog::WoodThrown(1);
+        LevelEvents::Get().WoodThrown(1);
         piece->SetActive(true);
         StartRoutine(WoodAnimation(piece));
     }

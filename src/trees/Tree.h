@@ -14,7 +14,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
-#include "trees/TreeType.h"
+#include "state/TreeType.h"
 
 class TreeSpawner;
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/GameScene.h"
-#include "flow/ObjectPoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
-#include "player/PlayerControl.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
 #include "trees/Tree.h"
+#include "trees/Woodcutter.h"
 
 using namespace platform;
 
@@ -20,7 +19,7 @@ AXE_COMPONENT(TreeSpawner);
 
 void TreeSpawner::OnFirstFrame() {
     SceneObject* p = FindWithTag("Player");
-    player = p ? p->GetComponent<PlayerControl>() : nullptr;
+    player = p ? p->GetComponent<Woodcutter>() : nullptr;
     updateTime = 3;
     timer = 0;
     startTree = static_cast<int>(treeList.size());
@@ -67,22 +66,24 @@ std::optional<Vec3> TreeSpawner::GetTreePos(float spacing) const {
 }
 
 void TreeSpawner::Spawner() {
-    GameScene* scene = GameScene::instance.get();
-    int kinds = static_cast<int>(G::dc().gd.trees.size());
+    const std::vector<TreeConfig>& kinds = G::dc().gd.trees;
+    ObjectPoolManager& pools = ObjectPoolManager::instance();
     while (static_cast<int>(treeList.size()) < treeCount) {
-        int k = Random::Global().Range(0, kinds);
-        if (!scene || k < 0 || k >= static_cast<int>(scene->treePoolList.size())) {
+        int k = Random::Global().Range(0, static_cast<int>(kinds.size()));
+        // The level's set-up made one pool per kind of the game data.
+        const std::string poolName =
+            k >= 0 && k < static_cast<int>(kinds.size()) ? G::TreePoolName(kinds[static_cast<size_t>(k)].nameStr) : "";
+        if (poolName.empty() || !pools.Find(poolName)) {
             log::Warn("tree spawner '", object().name(), "': no tree pool for kind ", k, "; regrowth stops");
             return;
         }
-        const std::string& poolName = scene->treePoolList[static_cast<size_t>(k)];
         std::optional<Vec3> spot = GetTreePos(interval);
         if (!spot) {
             log::Warn("tree spawner '", object().name(), "': no free spot after ", kMaxSpotDraws,
                       " draws; the remaining trees wait for the next regrowth");
             return;
         }
-        SceneObject* tree = ObjectPoolManager::instance().GetGameObject(poolName, *spot, Vec3(0), 0);
+        SceneObject* tree = pools.GetGameObject(poolName, *spot, Vec3(0), 0);
         if (!tree) {
             log::Warn("tree spawner '", object().name(), "': pool '", poolName, "' gave no tree; regrowth stops");
             return;

@@ -10,7 +10,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 
-class PlayerControl;
+class Woodcutter;
 
 class TreeSpawner : public platform::Behaviour {
 public:
@@ -23,7 +23,7 @@ public:
     float updateTime = 3;  // seconds of waiting before a regrowth
     float timer = 0;       // seconds waited so far (kept while a condition fails)
     std::vector<platform::Ref<platform::SceneObject>> treeList;  // the patch's standing trees
-    platform::Ref<PlayerControl> player;
+    platform::Ref<Woodcutter> player;  // the lumberjack, who keeps the patch from growing while he is in it
     int startTree = 0;  // starting trees not yet felled
 
     static void Declare(platform::Fields<TreeSpawner>& f) {

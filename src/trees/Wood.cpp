@@ -1,12 +1,13 @@
 #include "trees/Wood.h"
 
-#include "flow/ObjectPoolManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenRunner.h"
-#include "player/PlayerControl.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
+#include "trees/Woodcutter.h"
 
 using namespace platform;
 
@@ -19,9 +20,9 @@ void Wood::OnFirstFrame() {
 }
 
 const std::string& Wood::PoolNameOf(TreeType t) {
-    static const std::string names[] = {"WoodPool_" + EnumName(TreeType::TreeHeight) + "Wood",
-                                        "WoodPool_" + EnumName(TreeType::TreeMid) + "Wood",
-                                        "WoodPool_" + EnumName(TreeType::TreeShort) + "Wood"};
+    static const std::string names[] = {G::WoodPoolName(EnumName(TreeType::TreeHeight)),
+                                        G::WoodPoolName(EnumName(TreeType::TreeMid)),
+                                        G::WoodPoolName(EnumName(TreeType::TreeShort))};
     auto i = static_cast<size_t>(t);
     return names[i < std::size(names) ? i : 0];
 }
@@ -83,7 +84,7 @@ void Wood::ArriveTargetHide() {
         return;
     }
     if (SceneObject* target = m_tTarget.get())
-        if (PlayerControl* player = target->GetComponentInParent<PlayerControl>()) player->AddWood(&object());
+        if (Woodcutter* player = target->GetComponentInParent<Woodcutter>()) player->AddWood(&object());
     RenewValue();
     ObjectPoolManager::instance().RemoveGameObject(poolName(), &object());
 }

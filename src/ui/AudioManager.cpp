@@ -2,18 +2,27 @@
 
 #include <algorithm>
 
-#include "flow/G.h"
-#include "flow/GameManager.h"
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
+#include "state/G.h"
+#include "state/GameControl.h"
+#include "state/GameReport.h"
 
 using namespace platform;
 
 AXE_COMPONENT(AudioManager);
+
+namespace {
+// Whether the music sounds, for the report.
+const bool kReportPart = [] {
+    GameReport::AddPart("music", [] { return JsonValue(AudioManager::instance && AudioManager::instance->BgmPlaying()); });
+    return true;
+}();
+}  // namespace
 
 void AudioManager::Declare(Fields<AudioManager>& f) {
     f.Field("tap", &AudioManager::tap)
@@ -92,7 +101,7 @@ bool AudioManager::BgmPlaying() const { return srcBgm && srcBgm->isPlaying(); }
 
 void AudioManager::UpdateBgm() {
     if (!srcBgm || !srcBgm->clip()) return;
-    const bool paused = GameManager::instance && GameManager::instance->IsPaused();
+    const bool paused = GameControl::Current() && GameControl::Current()->IsPaused();
     const bool sound = bgmWanted_ && Prefs::GetInt(G::AUDIO, 1) != 0 && !paused && lifecycle::InForeground();
     if (sound && !srcBgm->isPlaying()) {
         if (srcBgm->isPaused())

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/G.h"
 #include "platform/haptics/HostView.h"
 #include "platform/prefs/PrefStore.h"
+#include "state/G.h"
 
 HapticIntensity Haptics::LevelOf(float intensity) {
     // A value that is not a number vibrates lightly instead of converting undefined behaviour.

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "beasts/TrapNet.h"
-#include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 #include "ui/ToastManager.h"
 
 using namespace platform;
@@ -36,7 +36,7 @@ void HintControl::Queue(Hint h) {
 }
 
 void HintControl::FrameStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
     PlayerControl* player = level ? level->player.get() : nullptr;
     if (!gm || !player || gm->gp == GamePhase::Prepare) return;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 
 using namespace platform;
 
@@ -30,7 +30,7 @@ void JoystickView::OnFirstFrame() {
 }
 
 void JoystickView::LateStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     bool steering = gm && gm->IsSteering();
     // A dead or rowing lumberjack no longer answers the stick: nothing to show.
     if (steering && GameScene::instance && GameScene::instance->level && GameScene::instance->level->player)
@@ -54,9 +54,9 @@ void JoystickView::LateStep() {
     if (steering) {
         ui::Canvas* canvas = object().GetComponentInParent<ui::Canvas>();
         const float unit = canvas ? std::max(canvas->scaleFactor(), 1e-4f) : 1.0f;  // pixels per canvas unit
-        const float leash = std::max(gm->m_fMaxRaduis, 1.0f);
-        const Vec2 centre = gm->m_vStartPoint;
-        Vec2 offset = gm->m_vCurrentPonit - centre;
+        const float leash = std::max(gm->joystick.m_fMaxRaduis, 1.0f);
+        const Vec2 centre = gm->joystick.m_vStartPoint;
+        Vec2 offset = gm->joystick.m_vCurrentPonit - centre;
         const float travel = leash * knobTravel;
         if (float len = glm::length(offset); len > travel) offset *= travel / len;
         if (ring) {

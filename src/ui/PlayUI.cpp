@@ -1,10 +1,10 @@
 #include "ui/PlayUI.h"
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "flow/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/GameControl.h"
 #include "ui/AudioManager.h"
 #include "ui/Haptics.h"
 #include "ui/ToastManager.h"
@@ -77,7 +77,7 @@ void PlayUI::BlowCoinText() {
 void PlayUI::TestFlyMoney() {
     if (AudioManager::instance) AudioManager::instance->Tap();
     int amount = Random::Global().Range(50, 200);
-    if (GameManager::instance) GameManager::instance->FlyCoins(amount, amount / 10, object().position());
+    if (GameControl* gm = GameControl::Current()) gm->FlyCoins(amount, amount / 10, object().position());
 }
 
 void PlayUI::TestToast() {

@@ -1,8 +1,8 @@
 #include "ui/ResultUI.h"
 
-#include "flow/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/GameControl.h"
 #include "ui/AudioManager.h"
 
 using namespace platform;
@@ -41,18 +41,19 @@ void ResultUI::FailPanel() {
 }
 
 void ResultUI::Next() {
-    if (!GameManager::instance || nextPressed) return;
+    GameControl* gm = GameControl::Current();
+    if (!gm || nextPressed) return;
     nextPressed = true;
     Vec3 from = rewardText ? rewardText->object().position() : object().position();
-    GameManager::instance->FlyCoins(reward, reward / 10, from, rewardKept);
+    gm->FlyCoins(reward, reward / 10, from, rewardKept);
     Invoke("Next_", &ResultUI::Next_, 1.5f, Clock::Real);  // the level behind the screen is held
 }
 
 void ResultUI::Next_() {
-    if (GameManager::instance) GameManager::instance->NextLevel();
+    if (GameControl* gm = GameControl::Current()) gm->NextLevel();
 }
 
 void ResultUI::Retry() {
     if (AudioManager::instance) AudioManager::instance->Tap();
-    if (GameManager::instance) GameManager::instance->ReloadLevel();
+    if (GameControl* gm = GameControl::Current()) gm->ReloadLevel();
 }

@@ -1,9 +1,9 @@
 #include "ui/SettingsUI.h"
 
-#include "flow/G.h"
-#include "flow/GameManager.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "state/G.h"
+#include "state/GameControl.h"
 
 using namespace platform;
 
@@ -19,11 +19,11 @@ void SettingsUI::OnFirstFrame() {
 }
 
 void SettingsUI::OnEnable() {
-    if (GameManager::instance) GameManager::instance->SetPaused(true);
+    if (GameControl* gm = GameControl::Current()) gm->SetPaused(true);
 }
 
 void SettingsUI::OnDisable() {
-    if (GameManager::instance) GameManager::instance->SetPaused(false);
+    if (GameControl* gm = GameControl::Current()) gm->SetPaused(false);
 }
 
 void SettingsUI::Show() { object().SetActive(true); }

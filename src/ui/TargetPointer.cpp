@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
+#include "state/GameControl.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 
@@ -68,7 +68,7 @@ bool TargetPointer::Place(Vec3 target, Vec2 size, float margin, float topMargin,
 }
 
 void TargetPointer::LateStep() {
-    GameManager* gm = GameManager::instance.get();
+    GameControl* gm = GameControl::Current();
     LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
     PlayerControl* player = level ? level->player.get() : nullptr;
     Camera* cam = Camera::main();

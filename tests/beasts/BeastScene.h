@@ -21,11 +21,12 @@
 #include "beasts/TrapNet.h"
 #include "beasts/TrapSpawner.h"
 #include "flow/GameManager.h"
-#include "platform/app/Engine.h"
+#include "flow/LevelCamera.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "player/PlayerControl.h"
@@ -46,8 +47,8 @@ protected:
 
         SceneObject* cam = NewObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->SetPosition(GameManager::kPlayCameraPosition);
-        cam->SetEulerAngles(GameManager::kPlayCameraEuler);
+        cam->SetPosition(LevelCamera::kPlayCameraPosition);
+        cam->SetEulerAngles(LevelCamera::kPlayCameraEuler);
 
         // The controller's own first frame (level load, input) is not part of these tests: it only
         // holds the phase.

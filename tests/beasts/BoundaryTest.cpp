@@ -2,8 +2,8 @@
 
 #include "beasts/BoundaryDetection.h"
 #include "beasts/ShowArea.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Image.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "beasts/FieldOfView.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/scene/Layers.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Run.h"
-#include "flow/DataManager.h"
-#include "flow/GameData.h"
+#include "state/DataManager.h"
+#include "state/GameData.h"
 
 namespace {
 

@@ -3,23 +3,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/GameReport.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
-#include "flow/ObjectPoolManager.h"
+#include "flow/LevelCamera.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/haptics/HostView.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Resources.h"
-#include "platform/ui/Canvas.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/GameReport.h"
+#include "state/ObjectPoolManager.h"
 #include "ui/FlyCoin.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
@@ -142,7 +144,7 @@ TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
     auto ev = Events();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_NE(ev[0].find("\"event\": \"level_started\", \"level\": 1"), std::string::npos) << ev[0];
-    EXPECT_EQ(MainCameraObject()->position(), GameManager::kPrepareCameraPosition);
+    EXPECT_EQ(MainCameraObject()->position(), LevelCamera::kPrepareCameraPosition);
 }
 
 TEST_F(GameFlowTest, StartSequenceMovesTheCameraThenAPressBeginsPlay) {
@@ -158,12 +160,12 @@ TEST_F(GameFlowTest, StartSequenceMovesTheCameraThenAPressBeginsPlay) {
     engine.RunFrames(2, 0.02f);
     EXPECT_EQ(gm.gp, GamePhase::Start);
     SceneObject* cam = MainCameraObject();
-    EXPECT_NEAR(glm::distance(cam->position(), GameManager::kPlayCameraPosition), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(cam->position(), LevelCamera::kPlayCameraPosition), 0, 1e-4f);
     EXPECT_NEAR(cam->eulerAngles().x, 48.064f, 1e-2f);
     Input::FeedFingerDown(1, {300, 300});
     engine.RunFrame(0.02f);
     EXPECT_EQ(gm.gp, GamePhase::Play);
-    EXPECT_EQ(gm.m_vStartPoint, Vec2(300, 300));
+    EXPECT_EQ(gm.joystick.m_vStartPoint, Vec2(300, 300));
     EXPECT_EQ(gm.GetRockerValue(), 0);
 }
 
@@ -180,7 +182,7 @@ TEST_F(GameFlowTest, JoystickStrengthDirectionAndLeash) {
         gm.ControlMove({c.drag, 0});
         EXPECT_NEAR(gm.GetRockerValue(), c.value, 1e-5f) << c.drag;
         EXPECT_EQ(gm.GetRockerDirection(), Vec2(1, 0)) << c.drag;
-        EXPECT_NEAR(gm.m_vStartPoint.x, c.centreAfter, 1e-4f) << c.drag;
+        EXPECT_NEAR(gm.joystick.m_vStartPoint.x, c.centreAfter, 1e-4f) << c.drag;
     }
     // Dragged to 260 the centre sits 200 px behind the finger: coming back steers the other way at once.
     gm.ControlMove({40, 0});
@@ -189,7 +191,7 @@ TEST_F(GameFlowTest, JoystickStrengthDirectionAndLeash) {
     gm.ControlEnd({40, 0});
     EXPECT_EQ(gm.GetRockerValue(), 0);
     EXPECT_EQ(gm.GetRockerDirection(), Vec2(0));
-    EXPECT_EQ(gm.m_vStartPoint, Vec2(60, 0));  // the centre keeps its place
+    EXPECT_EQ(gm.joystick.m_vStartPoint, Vec2(60, 0));  // the centre keeps its place
     // A finger back on the centre gives no direction.
     gm.ControlStart({10, 10});
     gm.ControlStationary({10, 10});

@@ -13,13 +13,11 @@
 #include "beasts/BirthPoint.h"
 #include "beasts/FieldOfView.h"
 #include "beasts/TrapSpawner.h"
-#include "flow/DataCenter.h"
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
-#include "flow/ObjectPoolManager.h"
-#include "platform/app/Engine.h"
+#include "flow/LevelCamera.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
+#include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavScanner.h"
@@ -28,6 +26,9 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "player/PlayerControl.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 #include "trees/Tree.h"
@@ -38,7 +39,7 @@ namespace {
 
 // The play camera stands this far above and behind the lumberjack (GameManager's play position
 // over his start).
-const Vec3 kCameraOffset = GameManager::kPlayCameraPosition - Vec3(6.4f, 0, 1);
+const Vec3 kCameraOffset = LevelCamera::kPlayCameraPosition - Vec3(6.4f, 0, 1);
 
 float FlatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
     Vec2 P(p.x, p.z), A(a.x, a.z), B(b.x, b.z), ab = B - A;

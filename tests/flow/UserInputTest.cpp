@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flow/UserInput.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 using namespace platform;

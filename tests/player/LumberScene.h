@@ -7,32 +7,33 @@
 #include <map>
 #include <string>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/ObjectPool.h"
-#include "flow/ObjectPoolManager.h"
+#include "flow/LevelCamera.h"
+#include "level/GameScene.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/AtkArea.h"
+#include "player/NumberText.h"
 #include "player/PlayerAnimationEvent.h"
 #include "player/PlayerControl.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPool.h"
+#include "state/ObjectPoolManager.h"
 #include "trees/Tree.h"
 #include "trees/TreeSpawner.h"
 #include "trees/Wood.h"
-#include "ui/NumberText.h"
 
 namespace lumber {
 
@@ -193,8 +194,8 @@ protected:
 
         cam = NewObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->SetPosition(GameManager::kPlayCameraPosition);
-        cam->SetEulerAngles(GameManager::kPlayCameraEuler);
+        cam->SetPosition(LevelCamera::kPlayCameraPosition);
+        cam->SetEulerAngles(LevelCamera::kPlayCameraEuler);
         // The controller's own first frame (level load, input, analytics) is not part of these tests.
         gm = NewObject("GameManager")->AddComponent<GameManager>();
         gm->SetEnabled(false);
@@ -276,8 +277,8 @@ protected:
     // Puts the level into play with the joystick at `value` along `dir`.
     void Joystick(float value, Vec2 dir = {0, 1}) {
         gm->gp = GamePhase::Play;
-        gm->m_fRockerValue = value;
-        gm->m_vRockerDirection = value > 0 ? dir : Vec2(0);
+        gm->joystick.m_fRockerValue = value;
+        gm->joystick.m_vRockerDirection = value > 0 ? dir : Vec2(0);
     }
 
     // A tree from its pool, standing at `at` (grown at once).

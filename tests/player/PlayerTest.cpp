@@ -137,8 +137,8 @@ TEST_F(LumberTest, RunningMovesAlongHisFacingAtFiveMetresASecondAndReleasingStop
 
 TEST_F(LumberTest, NothingMovesHimBeforePlayOrWhileHisControlIsSuspended) {
     Vec3 start = pc->object().position();
-    gm->m_fRockerValue = 1;
-    gm->m_vRockerDirection = {0, 1};
+    gm->joystick.m_fRockerValue = 1;
+    gm->joystick.m_vRockerDirection = {0, 1};
     gm->gp = GamePhase::Start;
     engine.RunSeconds(0.5f, 0.02f);
     EXPECT_LT(glm::length(pc->object().position() - start), 0.01f);

@@ -1,20 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
-#include "flow/ObjectPoolManager.h"
+#include "flow/LevelCamera.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "player/PlayerAnimationEvent.h"
 #include "player/PlayerControl.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
 #include "trees/Tree.h"
 #include "trees/TreeSpawner.h"
 #include "trees/Wood.h"
@@ -32,8 +33,8 @@ protected:
         Resources::ClearCache();
         SceneObject* cam = NewObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->SetPosition(GameManager::kPlayCameraPosition);
-        cam->SetEulerAngles(GameManager::kPlayCameraEuler);
+        cam->SetPosition(LevelCamera::kPlayCameraPosition);
+        cam->SetEulerAngles(LevelCamera::kPlayCameraEuler);
         gm = NewObject("GameManager")->AddComponent<GameManager>();
         gm->SetEnabled(false);
         scene = NewObject("GameScene")->AddComponent<GameScene>();
@@ -103,11 +104,11 @@ TEST_F(GameTemplates, TheLumberjackChopsARealTreeDownAndStacksItsWood) {
     PlayerControl& pc = *scene->level->player;
     // The first tree ahead stands 1.8 m away: a short push brings it into reach.
     gm->gp = GamePhase::Play;
-    gm->m_fRockerValue = 1;
-    gm->m_vRockerDirection = {0, 1};
+    gm->joystick.m_fRockerValue = 1;
+    gm->joystick.m_vRockerDirection = {0, 1};
     engine.RunSeconds(0.5f, 1 / 60.0f);
-    gm->m_fRockerValue = 0;
-    gm->m_vRockerDirection = {0, 0};
+    gm->joystick.m_fRockerValue = 0;
+    gm->joystick.m_vRockerDirection = {0, 0};
     Tree* tree = pc.currentTree.get();
     ASSERT_TRUE(tree);
     EXPECT_TRUE(pc.atkAxe->activeSelf());
@@ -130,8 +131,8 @@ TEST_F(GameTemplates, ASwingWhileHeRunsKeepsHisLegsRunning) {
     scene->CreateScene(1);
     PlayerControl& pc = *scene->level->player;
     gm->gp = GamePhase::Play;
-    gm->m_fRockerValue = 1;  // at full speed to the first tree ahead, and on into it
-    gm->m_vRockerDirection = {0, 1};
+    gm->joystick.m_fRockerValue = 1;  // at full speed to the first tree ahead, and on into it
+    gm->joystick.m_vRockerDirection = {0, 1};
     Animator& anim = *pc.m_animator;
     SceneObject* leg = anim.object().FindChild("LegL");
     ASSERT_TRUE(leg);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "flow/G.h"
-#include "platform/app/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/haptics/HostView.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/scene/Resources.h"
+#include "state/G.h"
 #include "ui/AudioManager.h"
 #include "ui/Haptics.h"
 #include "ui/SettingsUI.h"

@@ -3,8 +3,8 @@
 #include "PlayScreen.h"
 
 #include "beasts/TrapNet.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/ui/Canvas.h"
 #include "player/PlayerControl.h"
 #include "ui/HintControl.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 #include "ui/AudioManager.h"
 #include "ui/SettingsUI.h"
 

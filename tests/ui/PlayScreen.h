@@ -7,19 +7,19 @@
 
 #include <filesystem>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
 #include "flow/GameManager.h"
-#include "flow/ObjectPoolManager.h"
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/data/SceneFile.h"
+#include "platform/scene/Resources.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
 
 class PlayScreen : public ::testing::Test {
 protected:

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "flow/AutoPlay.h"
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "autoplay/AutoPlay.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

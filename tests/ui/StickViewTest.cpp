@@ -35,13 +35,13 @@ TEST_F(StickView, ARingAtThePressAndAKnobAtTheFingerFadingInAndOut) {
     EXPECT_NEAR(glm::distance(Ring(), Vec2(540, 600)), 0, 0.5f);
     EXPECT_NEAR(glm::distance(Knob(), Vec2(540, 700)), 0, 0.5f);
     // The ring is as wide as the stick's reach; the knob stays within it however far the finger goes.
-    EXPECT_NEAR(View()->ring->worldRect().width, 2 * GameManager::instance->m_fMaxRaduis, 0.5f);
+    EXPECT_NEAR(View()->ring->worldRect().width, 2 * GameManager::instance->joystick.m_fMaxRaduis, 0.5f);
     Input::FeedFingerMove(0, {1000, 600});
     Frames(1);
-    Vec2 centre = GameManager::instance->m_vStartPoint;
+    Vec2 centre = GameManager::instance->joystick.m_vStartPoint;
     EXPECT_NEAR(glm::distance(Ring(), centre), 0, 0.5f);  // dragged along with the stick's centre
     EXPECT_GT(centre.x, 700);
-    EXPECT_LT(glm::distance(Knob(), Ring()), GameManager::instance->m_fMaxRaduis);
+    EXPECT_LT(glm::distance(Knob(), Ring()), GameManager::instance->joystick.m_fMaxRaduis);
     EXPECT_GT(Knob().x, Ring().x);
 
     // Released: it fades where it was.

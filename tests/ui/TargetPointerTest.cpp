@@ -2,8 +2,8 @@
 // hidden while the target's own badge is on the screen.
 #include "PlayScreen.h"
 
-#include "flow/GameScene.h"
-#include "flow/LevelControl.h"
+#include "level/GameScene.h"
+#include "level/LevelControl.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "flow/DataCenter.h"
-#include "flow/G.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/NumberText.h"
+#include "player/NumberText.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
 #include "ui/PlayUI.h"
 #include "ui/ProgressControl.h"
 #include "ui/Toast.h"

@@ -1,55 +1,25 @@
 // What the browser tests and the benchmark share: the build's server on a free port of this
-// machine, and Debian's Chromium headless with software WebGL 2 (SwiftShader through ANGLE),
-// driven by puppeteer-core.
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { delimiter, join, dirname } from 'node:path';
+// machine, and Chromium as tests/web/engines.mjs launches it, driven by puppeteer-core.
+import { existsSync } from 'node:fs';
+import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
 import { startServer } from '../../scripts/serve-web.mjs';
+import { launchEngine } from './engines.mjs';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const siteDir = process.env.AXE_WEB_DIR || join(root, 'build', 'web');
-
-// Chromium from the setting AXE_CHROMIUM, else the first chromium on PATH.
-export function findChromium() {
-  if (process.env.AXE_CHROMIUM) return process.env.AXE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = join(dir, name);
-      if (dir && existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps --web installs it; or set AXE_CHROMIUM)');
-}
 
 export async function serve() {
   if (!existsSync(join(siteDir, 'index.html'))) throw new Error(`${siteDir} holds no build (scripts/build-web)`);
   return startServer({ dir: siteDir });
 }
 
-// A fresh browser with a profile of its own (removed by close()). `extra` adds switches.
+// A fresh headless Chromium (tests/web/engines.mjs) as puppeteer's own browser, with a profile of
+// its own that close() removes. `extra` adds switches.
 export async function launch({ extra = [], width = 405, height = 720 } = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'axeoar-chromium-'));
-  const args = [
-    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-quic', '--mute-audio',
-    '--autoplay-policy=no-user-gesture-required', '--disable-renderer-backgrounding',
-    '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
-    `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
-    ...extra,
-  ];
-  // Chromium's sandbox cannot start as root; users' machines keep it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args, defaultViewport: null, timeout: 60000,
-    protocolTimeout: 120000,
-  });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    try { await close(); } finally { rmSync(profile, { recursive: true, force: true }); }
-  };
+  const chromium = await launchEngine('chromium', { width, height, extra });
+  const browser = chromium.raw;
+  browser.close = chromium.close;
   return browser;
 }
 
@@ -65,14 +35,15 @@ export async function phonePage(browser, { width = 405, height = 720, scale = 1 
   return page;
 }
 
-// Opens the game and waits for its first frame; returns the report then.
+// Opens the game and waits until its level is set up; returns the report then.
 export async function openGame(page, base, query = '', { timeout = 60000 } = {}) {
   await page.goto(base + query, { waitUntil: 'load', timeout });
   await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null || document.body.classList.contains('failed'),
     { timeout, polling: 50 });
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   if (failed) throw new Error(`the page says: ${failed}`);
-  return report(page);
+  // The first frame is the boot scene's: the play scene's level is set up a frame or two later.
+  return waitForReport(page, (r) => r.player !== null, { timeout, what: 'the level set up' });
 }
 
 export const report = (page) => page.evaluate(() => window.axeReport());

@@ -1,6 +1,7 @@
 // The game in Debian's Chromium (headless, WebGL 2 in software): it loads cleanly and draws, a
-// phone's touches play it exactly as the desktop's, progress survives a reload, and a browser
-// without WebGL 2 or a broken download gets a clear message instead of a blank page.
+// phone's touches play it exactly as the desktop's, and a browser without WebGL 2 or a broken
+// download gets a clear message instead of a blank page. (A won level kept after a reload is one
+// of the journeys every engine plays: journeys.test.mjs.)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { errorsOf, launch, openGame, phonePage, report, serve, waitForReport } from './browser.mjs';
@@ -156,27 +157,6 @@ describe('the game in a phone browser', () => {
       assert.ok(distance(later.player.position, released.player.position) < 0.05,
         `he stands still: ${released.player.position} -> ${later.player.position}`);
       await second.end();
-      assert.deepEqual(errorsOf(page), []);
-    } finally {
-      await page.closeAll();
-    }
-  });
-
-  test('a level won by ?autoplay=1 is kept: a reload starts on the next level with the reward', async () => {
-    const page = await freshPage();
-    try {
-      await openGame(page, site.url, '?autoplay=1');
-      const won = await waitForReport(page, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
-      assert.equal(won.level, 1);
-      // The win is saved the moment it is decided: IndexedDB holds the next level once the write
-      // on its way is done.
-      await page.waitForFunction(() => {
-        const kept = window.Module.axeStoreKept();
-        return !kept.writing && /"Level":\s*2\b/.test(kept.text);
-      }, { timeout: 10000, polling: 50 });
-      const r = await openGame(page, site.url);
-      assert.equal(r.level, 2, `the next level after a reload: ${JSON.stringify(r)}`);
-      assert.ok(r.money > 0, `the reward is kept: ${r.money}`);
       assert.deepEqual(errorsOf(page), []);
     } finally {
       await page.closeAll();

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 
 namespace platform {
 namespace {

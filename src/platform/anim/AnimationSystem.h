@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

@@ -12,36 +12,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {
 namespace {
-
-std::function<std::unique_ptr<Display>()>& DisplayFactory() {
-    static std::function<std::unique_ptr<Display>()> f;
-    return f;
-}
-
-std::function<std::string()>& ReportWriter() {
-    static std::function<std::string()> w;
-    return w;
-}
-
-std::function<void(Engine&)>& FrameObserver() {
-    static std::function<void(Engine&)> f;
-    return f;
-}
-
-AppOptions& Current() {
-    static AppOptions o;
-    return o;
-}
 
 const char* kHelp =
     "Axe & Oar: chop trees, build the ship, row away.\n"
@@ -98,18 +78,6 @@ std::string DefaultDataDir() {
 }
 
 }  // namespace
-
-std::vector<AppModuleFactory>& AppModuleFactories() {
-    static std::vector<AppModuleFactory> f;
-    return f;
-}
-
-void SetDisplayFactory(std::function<std::unique_ptr<Display>()> factory) { DisplayFactory() = std::move(factory); }
-void SetReportWriter(std::function<std::string()> writer) { ReportWriter() = std::move(writer); }
-std::string CurrentReportText() { return ReportWriter() ? ReportWriter()() : std::string("{}"); }
-void SetFrameObserver(std::function<void(Engine&)> observer) { FrameObserver() = std::move(observer); }
-const AppOptions& CurrentAppOptions() { return Current(); }
-void SetCurrentAppOptions(const AppOptions& options) { Current() = options; }
 
 std::optional<int> ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error,
                                    std::string& helpText) {
@@ -240,7 +208,7 @@ int RunApp(const std::vector<std::string>& args) {
     }
     log::SetFile((std::filesystem::path(o.dataDir) / "game.log").string());
     if (!o.resources.empty()) Resources::SetRoot(o.resources);
-    Current() = o;
+    SetCurrentAppOptions(o);
 
     // Before SDL starts its video, so that SDL keeps these rather than installing its own.
     lifecycle::ClearQuitSignal();
@@ -255,7 +223,7 @@ int RunApp(const std::vector<std::string>& args) {
     bool wantWindow = !o.headless && o.screenshot.empty();
     bool wantOffscreen = !o.screenshot.empty();
     if (wantWindow || wantOffscreen) {
-        if (!DisplayFactory()) {
+        if (!HasDisplayFactory()) {
             if (wantOffscreen) {
                 std::cerr << "axeoar: this build has no renderer, so it cannot take screenshots\n";
                 return 1;
@@ -265,9 +233,9 @@ int RunApp(const std::vector<std::string>& args) {
             wantWindow = false;
             o.headless = true;
             if (o.seconds < 0) o.seconds = 10;
-            Current() = o;
+            SetCurrentAppOptions(o);
         } else {
-            display = DisplayFactory()();
+            display = MakeDisplay();
             std::string derr;
             if (!display->Open(o, wantOffscreen, derr)) {
                 if (wantOffscreen) {
@@ -279,7 +247,7 @@ int RunApp(const std::vector<std::string>& args) {
                 wantWindow = false;
                 o.headless = true;
                 if (o.seconds < 0) o.seconds = 10;
-                Current() = o;
+                SetCurrentAppOptions(o);
             }
         }
     }
@@ -357,7 +325,7 @@ int RunApp(const std::vector<std::string>& args) {
                 }
                 if (Time::realTime() + 1e-6 >= end) break;
                 engine.RunFrame(dt);
-                if (FrameObserver()) FrameObserver()(engine);
+                ObserveFrame(engine);
             }
             finish();
         } else {
@@ -370,7 +338,7 @@ int RunApp(const std::vector<std::string>& args) {
                 if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
                 r->engine->RunFrame(dt);
                 r->display->Present();
-                if (FrameObserver()) FrameObserver()(*r->engine);
+                ObserveFrame(*r->engine);
                 return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
             };
             loop.finish = finish;

@@ -4,8 +4,8 @@
 #include <emscripten/html5.h>
 
 #include "platform/app/FrameLoop.h"
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Lifecycle.h"
 
 namespace platform {
 namespace {

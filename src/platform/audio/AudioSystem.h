@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/app/Engine.h"
 #include "platform/audio/AudioService.h"
+#include "platform/engine/Engine.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/haptics/HostView.h"
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 
 namespace platform {
 namespace {

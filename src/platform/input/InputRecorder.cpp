@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 
 namespace platform {

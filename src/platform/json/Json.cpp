@@ -113,9 +113,9 @@ bool GetWhole(const JsonValue& v, int64_t lo, int64_t hi, const char* rangeName,
 
 }  // namespace
 
-JsonResult JsonParse(std::string_view text, JsonValue& out) {
+Result JsonParse(std::string_view text, JsonValue& out) {
     if (size_t deep = TooDeepAt(text); deep != std::string_view::npos)
-        return JsonResult::Fail(At(PositionOf(text, deep)) + ": arrays and objects nest deeper than " +
+        return Result::Fail(At(PositionOf(text, deep)) + ": arrays and objects nest deeper than " +
                                 std::to_string(kJsonMaxDepth) + " levels");
     try {
         out = JsonValue::parse(text.begin(), text.end());
@@ -123,7 +123,7 @@ JsonResult JsonParse(std::string_view text, JsonValue& out) {
     } catch (const JsonValue::parse_error& e) {
         // e.byte counts the bytes read, the offending one included.
         size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        return JsonResult::Fail(At(PositionOf(text, offset)) + ": " + ParseDetail(e.what()));
+        return Result::Fail(At(PositionOf(text, offset)) + ": " + ParseDetail(e.what()));
     } catch (const JsonValue::out_of_range& e) {
         // A number too large for a double ("number overflow parsing '1e400'"): the exception has no
         // position, so find the number in the text.
@@ -132,9 +132,9 @@ JsonResult JsonParse(std::string_view text, JsonValue& out) {
         size_t at = std::string_view::npos;
         if (open != std::string::npos && close > open) at = text.find(what.substr(open + 1, close - open - 1));
         std::string detail = ParseDetail(what);
-        return JsonResult::Fail((at == std::string_view::npos ? std::string("number") : At(PositionOf(text, at))) + ": " + detail);
+        return Result::Fail((at == std::string_view::npos ? std::string("number") : At(PositionOf(text, at))) + ": " + detail);
     } catch (const std::exception& e) {
-        return JsonResult::Fail(std::string("cannot parse the text: ") + e.what());
+        return Result::Fail(std::string("cannot parse the text: ") + e.what());
     }
 }
 

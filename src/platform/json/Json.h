@@ -11,7 +11,7 @@
 //   };
 //
 //   GameData gd;
-//   JsonResult r = JsonRead(text, gd);       // r.error: "levels[2].id: expected a whole number, found a string"
+//   Result r = JsonRead(text, gd);       // r.error: "levels[2].id: expected a whole number, found a string"
 //   std::string out = JsonWrite(gd);         // compact, members in declared order
 //
 // Reading: members absent from the text keep the record's values (its defaults); members the record
@@ -33,24 +33,20 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Result.h"
+#include "platform/core/Traits.h"
+
 namespace platform {
 
 // Object members keep their order, so written records list members as declared.
 using JsonValue = nlohmann::ordered_json;
-
-struct JsonResult {
-    bool ok = true;
-    std::string error;  // empty when ok
-    explicit operator bool() const { return ok; }
-    static JsonResult Fail(std::string message) { return JsonResult{false, std::move(message)}; }
-};
 
 // Deepest nesting of arrays and objects a text may have; deeper texts are refused before parsing so
 // that nothing downstream recurses without bound.
 constexpr int kJsonMaxDepth = 128;
 
 // Parses a whole JSON text. Errors read "line 3, column 14: <what is wrong>".
-JsonResult JsonParse(std::string_view text, JsonValue& out);
+Result JsonParse(std::string_view text, JsonValue& out);
 // Compact text of a value (invalid UTF-8 in strings is replaced, never thrown).
 std::string JsonDump(const JsonValue& value);
 // "a string", "an array", "a whole number", ... for messages.
@@ -103,20 +99,6 @@ concept JsonRecord = requires(JsonFields<T>& f) { T::DeclareJson(f); };
 namespace json_detail {
 
 template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {
-    using Element = T;
-};
-template <class T>
-struct IsMap : std::false_type {};
-template <class K, class V, class C, class A>
-struct IsMap<std::map<K, V, C, A>> : std::true_type {
-    using Key = K;
-    using Value = V;
-};
-
-template <class T>
 const JsonFields<T>& MembersOf() {
     static const JsonFields<T> fields = [] {
         JsonFields<T> f;
@@ -162,8 +144,8 @@ struct JsonCodec {
                 path.resize(mark);
             }
             return true;
-        } else if constexpr (json_detail::IsVector<T>::value) {
-            using E = typename json_detail::IsVector<T>::Element;
+        } else if constexpr (traits::IsVector<T>::value) {
+            using E = typename traits::IsVector<T>::Element;
             if (!j.is_array()) {
                 why = "expected an array, found " + JsonTypeName(j);
                 return false;
@@ -180,9 +162,9 @@ struct JsonCodec {
             }
             out = std::move(list);
             return true;
-        } else if constexpr (json_detail::IsMap<T>::value) {
-            using K = typename json_detail::IsMap<T>::Key;
-            using V = typename json_detail::IsMap<T>::Value;
+        } else if constexpr (traits::IsMap<T>::value) {
+            using K = typename traits::IsMap<T>::Key;
+            using V = typename traits::IsMap<T>::Value;
             static_assert(std::is_same_v<K, std::string> || std::is_same_v<K, int>, "map keys must be strings or ints");
             if (!j.is_object()) {
                 why = "expected an object, found " + JsonTypeName(j);
@@ -223,14 +205,14 @@ struct JsonCodec {
             JsonValue o = JsonValue::object();
             for (const auto& m : json_detail::MembersOf<T>().members) o[m.name] = m.write(v);
             return o;
-        } else if constexpr (json_detail::IsVector<T>::value) {
-            using E = typename json_detail::IsVector<T>::Element;
+        } else if constexpr (traits::IsVector<T>::value) {
+            using E = typename traits::IsVector<T>::Element;
             JsonValue a = JsonValue::array();
             for (const auto& e : v) a.push_back(JsonCodec<E>::Write(e));
             return a;
-        } else if constexpr (json_detail::IsMap<T>::value) {
-            using K = typename json_detail::IsMap<T>::Key;
-            using V = typename json_detail::IsMap<T>::Value;
+        } else if constexpr (traits::IsMap<T>::value) {
+            using K = typename traits::IsMap<T>::Key;
+            using V = typename traits::IsMap<T>::Value;
             JsonValue o = JsonValue::object();
             for (const auto& [k, e] : v) {
                 if constexpr (std::is_same_v<K, int>)
@@ -247,23 +229,23 @@ struct JsonCodec {
 
 // Reads a parsed value into `out` (left unchanged on an error).
 template <class T>
-JsonResult JsonFrom(const JsonValue& j, T& out) {
+Result JsonFrom(const JsonValue& j, T& out) {
     try {
         T tmp = out;
         std::string path, why;
-        if (!JsonCodec<T>::Read(j, tmp, path, why)) return JsonResult::Fail((path.empty() ? "top level" : path) + ": " + why);
+        if (!JsonCodec<T>::Read(j, tmp, path, why)) return Result::Fail((path.empty() ? "top level" : path) + ": " + why);
         out = std::move(tmp);
         return {};
     } catch (const std::exception& e) {
-        return JsonResult::Fail(std::string("cannot read the value: ") + e.what());
+        return Result::Fail(std::string("cannot read the value: ") + e.what());
     }
 }
 
 // Parses `text` and reads it into `out` (left unchanged on an error).
 template <class T>
-JsonResult JsonRead(std::string_view text, T& out) {
+Result JsonRead(std::string_view text, T& out) {
     JsonValue j;
-    if (JsonResult r = JsonParse(text, j); !r) return r;
+    if (Result r = JsonParse(text, j); !r) return r;
     return JsonFrom(j, out);
 }
 

@@ -162,6 +162,7 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     uint32_t version = 1;
     int polygons = 0;
+    float cellSize = 0;  // metres, as built
     float extents[3] = {2, 4, 2};
     // The walkable ground as voxels, before obstacles are cut out of it, and what it was built from:
     // when only obstacles change (a tree falls or grows) a build starts from a copy of it.
@@ -186,6 +187,7 @@ struct NavMesh::Impl {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        cellSize = 0;
         Forget();
     }
 
@@ -262,10 +264,11 @@ void NavMesh::Clear() {
 bool NavMesh::ready() const { return impl_->mesh != nullptr; }
 uint32_t NavMesh::version() const { return impl_->version; }
 int NavMesh::polygonCount() const { return impl_->polygons; }
+float NavMesh::cellSize() const { return impl_->cellSize; }
 
-NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
+Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     Clear();
-    NavBuildResult r;
+    Result r;
     auto fail = [&](std::string why) {
         r.ok = false;
         r.error = std::move(why);
@@ -289,10 +292,8 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         unsigned char* data = nullptr;
         int dataSize = 0, polygons = 0;
         float cellSize = 0;
-        if (Built().Find(key, data, dataSize, polygons, cellSize)) {
-            r.cellSize = cellSize;
-            return Start(data, dataSize, polygons, s, r) ? r : fail(r.error);
-        }
+        if (Built().Find(key, data, dataSize, polygons, cellSize))
+            return Start(data, dataSize, polygons, cellSize, s, r) ? r : fail(r.error);
     }
 
     std::vector<float> verts(static_cast<size_t>(nv) * 3);
@@ -325,7 +326,6 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
-    r.cellSize = cfg.cs;
 
     rcContext ctx(false);
     RecastParts p;
@@ -422,11 +422,12 @@ NavBuildResult NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("the navigation data could not be made");
 
     Built().Keep(key, data, dataSize, p.pmesh->npolys, cfg.cs);
-    if (!Start(data, dataSize, p.pmesh->npolys, s, r)) return fail(r.error);
+    if (!Start(data, dataSize, p.pmesh->npolys, cfg.cs, s, r)) return fail(r.error);
     return r;
 }
 
-bool NavMesh::Start(unsigned char* data, int dataSize, int polygons, const NavBuildSettings& s, NavBuildResult& r) {
+bool NavMesh::Start(unsigned char* data, int dataSize, int polygons, float cellSize, const NavBuildSettings& s,
+                    Result& r) {
     Impl& m = *impl_;
     m.mesh = dtAllocNavMesh();
     if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
@@ -442,10 +443,10 @@ bool NavMesh::Start(unsigned char* data, int dataSize, int polygons, const NavBu
         return false;
     }
     m.polygons = polygons;
+    m.cellSize = cellSize;
     m.extents[0] = m.extents[2] = std::max(2.0f, s.agentRadius * 4);
     m.extents[1] = std::max(4.0f, s.agentHeight * 2);
     r.ok = true;
-    r.polygons = m.polygons;
     return true;
 }
 

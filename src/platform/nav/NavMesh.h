@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace platform {
 
@@ -42,12 +43,6 @@ struct NavGeometry {
     std::vector<NavVolume> obstacles;
 };
 
-struct NavBuildResult {
-    bool ok = false;
-    std::string error;  // what went wrong and what to change
-    int polygons = 0;
-    float cellSize = 0;  // the cell size used
-};
 
 struct NavPath {
     enum class Status { None, Complete, Partial };
@@ -66,12 +61,14 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Replaces the mesh. On failure the mesh is empty and the result says why.
-    NavBuildResult Build(const NavGeometry& geometry, const NavBuildSettings& settings = {});
+    Result Build(const NavGeometry& geometry, const NavBuildSettings& settings = {});
     void Clear();
     bool ready() const;
     // Grows with every build or clear (routes planned on an older mesh plan again).
     uint32_t version() const;
     int polygonCount() const;
+    // The horizontal cell size the mesh was built with, metres (the settings' one, raised on big levels).
+    float cellSize() const;
 
     // The nearest point on the mesh within `searchHalfExtents` of p, if any.
     std::optional<Vec3> ClosestPoint(Vec3 p, Vec3 searchHalfExtents = {2, 4, 2}) const;
@@ -84,7 +81,7 @@ public:
 private:
     friend class NavRoute;
     // Sets the mesh up from built data (which it then owns); false with r.error set when it cannot.
-    bool Start(unsigned char* data, int dataSize, int polygons, const NavBuildSettings& s, NavBuildResult& r);
+    bool Start(unsigned char* data, int dataSize, int polygons, float cellSize, const NavBuildSettings& s, Result& r);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -12,7 +12,7 @@ class NavScanner : public Behaviour {
 public:
     // Builds the mesh now; false (and a log line saying why) when no mesh could be built.
     bool Scan();
-    const NavBuildResult& lastResult() const { return last_; }
+    const Result& lastResult() const { return last_; }
     NavBuildSettings settings() const;
 
     float cellSize = NavBuildSettings{}.cellSize;
@@ -36,7 +36,7 @@ public:
 
 private:
     void ScanNow() { Scan(); }
-    NavBuildResult last_;
+    Result last_ = Result::Fail("not scanned yet");
 };
 
 }  // namespace platform

@@ -179,13 +179,13 @@ void NavSystem::GatherInto(NavGeometry& g) const {
     g.obstacles.resize(obstacles);
 }
 
-NavBuildResult NavSystem::Rebuild() {
+Result NavSystem::Rebuild() {
     NavBuildSettings s;
     if (auto* scanner = engine_.world().FindComponent<NavScanner>()) s = scanner->settings();
     return Rebuild(s);
 }
 
-NavBuildResult NavSystem::Rebuild(const NavBuildSettings& settings) {
+Result NavSystem::Rebuild(const NavBuildSettings& settings) {
     dirty_ = false;
     ++builds_;
     NavGeometry& g = gathered_;
@@ -194,10 +194,10 @@ NavBuildResult NavSystem::Rebuild(const NavBuildSettings& settings) {
         mesh_.Clear();
         if (!warnedEmpty_) log::Warn("navigation: no collider is marked NavWalkable; path agents stand still");
         warnedEmpty_ = true;
-        return NavBuildResult{false, "no walkable ground: mark the ground's colliders walkable (NavWalkable)"};
+        return Result::Fail("no walkable ground: mark the ground's colliders walkable (NavWalkable)");
     }
     warnedEmpty_ = false;
-    NavBuildResult r = mesh_.Build(g, settings);
+    Result r = mesh_.Build(g, settings);
     if (!r.ok) log::Error("navigation mesh: ", r.error);
     return r;
 }

@@ -3,7 +3,7 @@
 // markers changed, and again on NavScanner.Scan().
 #pragma once
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/World.h"
 
@@ -23,8 +23,8 @@ public:
     // The mesh, built first if the markers changed since the last build.
     NavMesh& Mesh();
     // Builds now with these settings (the scanner's, or the defaults).
-    NavBuildResult Rebuild(const NavBuildSettings& settings);
-    NavBuildResult Rebuild();
+    Result Rebuild(const NavBuildSettings& settings);
+    Result Rebuild();
     void MarkDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
     int buildCount() const { return builds_; }

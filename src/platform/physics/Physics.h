@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Layers.h"
 
 namespace platform {
 

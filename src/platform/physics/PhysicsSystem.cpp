@@ -4,8 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {

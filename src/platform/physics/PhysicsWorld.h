@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/physics/Layers.h"
+#include "platform/scene/Layers.h"
 
 namespace platform {
 

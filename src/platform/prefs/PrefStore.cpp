@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 #include "platform/json/Json.h"
 
 namespace platform {
@@ -59,8 +59,8 @@ bool PrefStore::Read(Values& out) {
     }
 
     JsonValue j;
-    JsonResult r = JsonParse(text, j);
-    if (r && !j.is_object()) r = JsonResult::Fail("expected one object of keys and values, found " + JsonTypeName(j));
+    Result r = JsonParse(text, j);
+    if (r && !j.is_object()) r = Result::Fail("expected one object of keys and values, found " + JsonTypeName(j));
     if (!r) {
         auto aside = MoveAside(text);
         if (!aside) {

@@ -5,7 +5,7 @@
 // queued: while one is on its way, the next waits, and only the newest file is sent after it.
 #include <emscripten/emscripten.h>
 
-#include "platform/app/App.h"
+#include "platform/engine/Program.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace platform {

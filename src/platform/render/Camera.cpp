@@ -7,6 +7,7 @@
 #include "platform/core/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,12 @@ void Camera::Declare(Fields<Camera>& f) {
         .Field("fog", &Camera::fog)
         .Field("fogStart", &Camera::fogStart)
         .Field("fogEnd", &Camera::fogEnd);
+}
+
+SceneObject* MainCameraObject() {
+    // The camera list is short; a walk over the scene for the tag is the fallback.
+    if (Camera* c = Camera::main()) return c->objectPtr();
+    return FindWithTag("MainCamera");
 }
 
 Camera* Camera::main() {

@@ -55,4 +55,9 @@ public:
     void OnDisable() override;
 };
 
+// The main camera's scene object: the object of Camera::main(), or else the first active object
+// tagged "MainCamera" (one that carries the tag without a camera, as scenes made in tests do), or
+// nullptr.
+SceneObject* MainCameraObject();
+
 }  // namespace platform

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/input/Input.h"
 #include "platform/render/WindowHost.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/App.h"
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Image.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/Program.h"
 #include "platform/render/EglContext.h"
-#include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RenderTarget.h"
 
 struct SDL_Window;
 

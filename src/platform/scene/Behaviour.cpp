@@ -1,7 +1,7 @@
 #include "platform/scene/Behaviour.h"
 
-#include "platform/routine/RoutineRunner.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/RoutineRunner.h"
 #include "platform/scene/World.h"
 
 namespace platform {

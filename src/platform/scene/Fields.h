@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Traits.h"
 #include "platform/scene/Object.h"
 
 namespace platform {
@@ -72,7 +73,7 @@ bool EnumFromName(std::string_view name, E& out) {
     return false;
 }
 
-// A set of physics layers (bit n = layer n, as platform/physics/Layers.h counts them). Data writes
+// A set of physics layers (bit n = layer n, as platform/scene/Layers.h counts them). Data writes
 // it as an array of layer names, ["Tree", "Obstacle"]; an unknown name is a load error.
 struct LayerSet {
     uint32_t mask = 0;
@@ -148,18 +149,6 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
-    using Target = T;
-};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {
-    using Element = T;
-};
 
 // The component of type T on an object (defined in ComponentRegistry.h).
 template <class T>
@@ -230,8 +219,8 @@ const FieldType& FieldTypeOf() {
                 return c != nullptr || o == nullptr;
             };
             t.acceptsLink = [](const Behaviour& b) { return detail::IsA<C>(b); };
-        } else if constexpr (detail::IsSharedPtr<T>::value) {
-            using R = typename detail::IsSharedPtr<T>::Target;
+        } else if constexpr (traits::IsSharedPtr<T>::value) {
+            using R = typename traits::IsSharedPtr<T>::Target;
             t.kind = FieldKind::Resource;
             t.resourceKind = R::kResourceKind;
             t.setResource = [](void* p, std::shared_ptr<void> r) { *static_cast<std::shared_ptr<R>*>(p) = std::static_pointer_cast<R>(r); };
@@ -242,8 +231,8 @@ const FieldType& FieldTypeOf() {
             RecordFields<T> r;
             T::Declare(r);
             t.members = std::move(r.members);
-        } else if constexpr (detail::IsVector<T>::value) {
-            using E = typename detail::IsVector<T>::Element;
+        } else if constexpr (traits::IsVector<T>::value) {
+            using E = typename traits::IsVector<T>::Element;
             t.kind = FieldKind::List;
             t.element = &FieldTypeOf<E>();
             t.resize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };

@@ -165,29 +165,17 @@ TweenHandle& TweenHandle::SetEase(Ease e) {
     return *this;
 }
 
-TweenHandle& TweenHandle::SetDelay(float s) {
-    if (node_) node_->delay = std::max(0.0f, s);
-    return *this;
-}
-
 TweenHandle& TweenHandle::SetSpeedBased(bool on) {
     if (node_) node_->speedBased = on;
     return *this;
 }
 
-TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
-    if (node_) node_->onComplete = std::move(fn);
-    return *this;
-}
-
-bool TweenHandle::active() const { return node_ && !node_->done; }
-
-void TweenHandle::Kill(bool complete) {
-    if (!node_ || node_->done) return;
+void tween_detail::KillNode(Node& n, bool complete) {
+    if (n.done) return;
     if (complete && TweenRunner::HasCurrent())
-        TweenRunner::Current().Finish(*node_, true);
+        TweenRunner::Current().Finish(n, true);
     else
-        node_->done = true;
+        n.done = true;
 }
 
 SequenceHandle& SequenceHandle::Append(TweenHandle t) {
@@ -216,26 +204,6 @@ SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
     node_->AddChild(gap, start);
     node_->lastStart = start;
     return *this;
-}
-
-SequenceHandle& SequenceHandle::OnComplete(std::function<void()> fn) {
-    if (node_) node_->onComplete = std::move(fn);
-    return *this;
-}
-
-SequenceHandle& SequenceHandle::SetDelay(float s) {
-    if (node_) node_->delay = std::max(0.0f, s);
-    return *this;
-}
-
-bool SequenceHandle::active() const { return node_ && !node_->done; }
-
-void SequenceHandle::Kill(bool complete) {
-    if (!node_ || node_->done) return;
-    if (complete && TweenRunner::HasCurrent())
-        TweenRunner::Current().Finish(*node_, true);
-    else
-        node_->done = true;
 }
 
 // ---------------------------------------------------------------- runner

@@ -81,46 +81,60 @@ struct Node {
 
 }  // namespace tween_detail
 
-// A handle to a tween for setting its options right after making it.
-class TweenHandle {
+namespace tween_detail {
+
+// Ends a node: removed, or first jumped to its end with its callbacks run.
+void KillNode(Node& n, bool complete);
+
+// What the handles of a tween and of a sequence share: the node, its delay and completion callback,
+// whether it still runs, and its removal. Every setter returns the handle itself, so that settings
+// chain.
+template <class Self>
+class Handle {
 public:
-    TweenHandle() = default;
-    explicit TweenHandle(std::shared_ptr<tween_detail::Node> n) : node_(std::move(n)) {}
+    Handle() = default;
+    explicit Handle(std::shared_ptr<Node> n) : node_(std::move(n)) {}
 
-    TweenHandle& SetEase(Ease e);
-    TweenHandle& SetDelay(float seconds);
-    // Reads the duration as a speed: metres (or degrees) per second.
-    TweenHandle& SetSpeedBased(bool on = true);
-    TweenHandle& OnComplete(std::function<void()> fn);
-
+    Self& SetDelay(float seconds) {
+        if (node_) node_->delay = seconds > 0 ? seconds : 0.0f;
+        return static_cast<Self&>(*this);
+    }
+    Self& OnComplete(std::function<void()> fn) {
+        if (node_) node_->onComplete = std::move(fn);
+        return static_cast<Self&>(*this);
+    }
     // True until it completes or is removed.
-    bool active() const;
+    bool active() const { return node_ && !node_->done; }
     // Removes it; with complete = true it first jumps to its end and runs its callback.
-    void Kill(bool complete = false);
+    void Kill(bool complete = false) {
+        if (node_) KillNode(*node_, complete);
+    }
+    const std::shared_ptr<Node>& node() const { return node_; }
 
-    const std::shared_ptr<tween_detail::Node>& node() const { return node_; }
-
-private:
-    std::shared_ptr<tween_detail::Node> node_;
+protected:
+    std::shared_ptr<Node> node_;
 };
 
-class SequenceHandle {
+}  // namespace tween_detail
+
+// A handle to a tween for setting its options right after making it.
+class TweenHandle : public tween_detail::Handle<TweenHandle> {
 public:
-    SequenceHandle() = default;
-    explicit SequenceHandle(std::shared_ptr<tween_detail::Node> n) : node_(std::move(n)) {}
+    using Handle::Handle;
+    TweenHandle& SetEase(Ease e);
+    // Reads the duration as a speed: metres (or degrees) per second.
+    TweenHandle& SetSpeedBased(bool on = true);
+};
+
+class SequenceHandle : public tween_detail::Handle<SequenceHandle> {
+public:
+    using Handle::Handle;
     // Adds a tween after everything in the sequence so far.
     SequenceHandle& Append(TweenHandle t);
     // Adds a tween that starts together with the one added last.
     SequenceHandle& Join(TweenHandle t);
     // Adds an empty stretch of time.
     SequenceHandle& AppendInterval(float seconds);
-    SequenceHandle& OnComplete(std::function<void()> fn);
-    SequenceHandle& SetDelay(float seconds);
-    bool active() const;
-    void Kill(bool complete = false);
-
-private:
-    std::shared_ptr<tween_detail::Node> node_;
 };
 
 class TweenRunner {

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/app/App.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Program.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"

@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/UiDraw.h"
 #include "platform/scene/Object.h"
-#include "platform/ui/LabelPlacer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LabelPlacer.h"
 
 namespace platform::ui {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "platform/analytics/Analytics.h"
-#include "platform/app/App.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Program.h"
 
 using namespace platform;
 using namespace std::chrono;

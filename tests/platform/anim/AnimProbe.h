@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/app/App.h"
-#include "platform/app/Lifecycle.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Lifecycle.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/app/Lifecycle.h"
+#include "platform/engine/Lifecycle.h"
 
 using namespace platform;
 

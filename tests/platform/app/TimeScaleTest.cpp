@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Behaviour.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestClips.h"
-#include "platform/app/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
 using namespace platform;

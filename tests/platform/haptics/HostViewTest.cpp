@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/haptics/HostView.h"
 
 using namespace platform;

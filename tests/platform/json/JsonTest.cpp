@@ -95,7 +95,7 @@ TEST(JsonRecords, ReadsGameDataKeepingDefaultsAndIgnoringUnknownMembers) {
     })";
     GameData gd;
     gd.maxRetryAdSeqId = 5;
-    JsonResult r = JsonRead(text, gd);
+    Result r = JsonRead(text, gd);
     ASSERT_TRUE(r) << r.error;
     ASSERT_EQ(gd.levels.size(), 3u);
     EXPECT_EQ(gd.levels[1].id, 2);
@@ -135,7 +135,7 @@ TEST(JsonRecords, WrongTypesNameTheMemberPathAndLeaveTheRecordAlone) {
         GameData gd;
         gd.levels = {LevelData{9, 9}};
         gd.maxRetryAdSeqId = 4;
-        JsonResult r = JsonRead(c.text, gd);
+        Result r = JsonRead(c.text, gd);
         EXPECT_FALSE(r) << c.text;
         EXPECT_EQ(r.error, c.error) << c.text;
         ASSERT_EQ(gd.levels.size(), 1u) << c.text;
@@ -163,7 +163,7 @@ TEST(JsonRecords, ThirtyTwoBitIntsRefuseOutOfRangeNumbers) {
     for (const Case& c : cases) {
         LevelData d;
         d.id = 77;
-        JsonResult r = JsonRead(std::string(R"({"id": )") + c.value + "}", d);
+        Result r = JsonRead(std::string(R"({"id": )") + c.value + "}", d);
         EXPECT_EQ(bool(r), c.ok) << c.value << " " << r.error;
         EXPECT_EQ(d.id, c.ok ? c.expect : 77) << c.value;
         if (!c.ok) {
@@ -174,7 +174,7 @@ TEST(JsonRecords, ThirtyTwoBitIntsRefuseOutOfRangeNumbers) {
     EXPECT_EQ(JsonRead(R"({"id": 3000000000})", d).error, "id: 3000000000 is out of range for a 32-bit integer");
 
     // A number too large for a double is a text error, with its place.
-    JsonResult huge = JsonRead("{\n  \"id\": 1e400}", d);
+    Result huge = JsonRead("{\n  \"id\": 1e400}", d);
     EXPECT_EQ(huge.error.rfind("line 2, column 9: ", 0), 0u) << huge.error;
 
     UserConfig u;
@@ -203,7 +203,7 @@ TEST(JsonRecords, MalformedTextNamesLineAndColumn) {
     for (const Case& c : cases) {
         LevelData d;
         d.id = 5;
-        JsonResult r = JsonRead(c.text, d);
+        Result r = JsonRead(c.text, d);
         EXPECT_FALSE(r) << c.text;
         EXPECT_EQ(r.error.rfind(c.position, 0), 0u) << c.text << " -> " << r.error;
         EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
@@ -214,7 +214,7 @@ TEST(JsonRecords, MalformedTextNamesLineAndColumn) {
 TEST(JsonRecords, DeeplyNestedTextIsRefusedWithItsPosition) {
     std::string deep = "{\"levels\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     GameData gd;
-    JsonResult r = JsonRead(deep, gd);
+    Result r = JsonRead(deep, gd);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error.rfind("line 1, column ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find("deeper than"), std::string::npos);

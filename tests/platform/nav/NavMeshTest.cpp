@@ -22,7 +22,7 @@ TEST(NavMeshBuild, FlatGroundGivesPathsThatKeepToTheGround) {
     NavGeometry g;
     AddGround(g, 10);
     NavMesh mesh;
-    NavBuildResult r = mesh.Build(g);
+    Result r = mesh.Build(g);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_GT(mesh.polygonCount(), 0);
     NavPath p = mesh.FindPath({-5, 0, -5}, {5, 0, 5});
@@ -126,7 +126,7 @@ TEST(NavMeshBuild, ARebuiltMeshAnswersAsAFreshOneOfTheSameLayout) {
 TEST(NavMeshBuild, BadInputIsAnErrorNotACrash) {
     NavMesh mesh;
     NavGeometry empty;
-    NavBuildResult r = mesh.Build(empty);
+    Result r = mesh.Build(empty);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("NavWalkable"), std::string::npos);
     EXPECT_FALSE(mesh.ready());
@@ -153,9 +153,9 @@ TEST(NavMeshBuild, HugeLevelsGetCoarserCellsInsteadOfHanging) {
     NavMesh mesh;
     NavBuildSettings s;
     s.maxCells = 128;
-    NavBuildResult r = mesh.Build(g, s);
+    Result r = mesh.Build(g, s);
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_GE(r.cellSize, 4000.0f / 128);
+    EXPECT_GE(mesh.cellSize(), 4000.0f / 128);
     EXPECT_EQ(mesh.FindPath({-1000, 0, 0}, {1000, 0, 0}).status, NavPath::Status::Complete);
 }
 

@@ -2,8 +2,8 @@
 // following a moving target, standing and turning.
 #include <gtest/gtest.h>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavScanner.h"
 #include "platform/nav/NavSystem.h"

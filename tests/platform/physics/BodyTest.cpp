@@ -1,8 +1,8 @@
 // Rigid bodies and colliders on scene objects: poses in step with the physics, moves, stacks, walls.
 #include <gtest/gtest.h>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/nav/PathAgent.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Layers.h"
 
 using namespace platform;
 

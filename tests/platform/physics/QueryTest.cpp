@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Resources.h"
 
 using namespace platform;
@@ -126,7 +126,7 @@ TEST(LayerSettings, FileFormatAndErrors) {
         {R"({"layers": ["A"], "ignore": [["A"]]})", "pair of layer names"},
     };
     for (auto& b : bad) {
-        LayerLoadResult r = Layers::LoadJson(b.text, "physics.json");
+        Result r = Layers::LoadJson(b.text, "physics.json");
         EXPECT_FALSE(r.ok) << b.text;
         EXPECT_NE(r.error.find("physics.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;

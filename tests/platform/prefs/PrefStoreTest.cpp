@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Program.h"
 #include "platform/prefs/PrefStore.h"
 
 using namespace platform;

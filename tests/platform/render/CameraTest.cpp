@@ -2,7 +2,7 @@
 // which camera is the main one.
 #include <gtest/gtest.h>
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/World.h"
 

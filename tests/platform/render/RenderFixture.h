@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Image.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDisplay.h"
 #include "platform/render/Light.h"

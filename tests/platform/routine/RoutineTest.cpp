@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/routine/Routine.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 
 #include "VecExpect.h"
 
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 

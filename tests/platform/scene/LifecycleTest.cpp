@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Template.h"
 

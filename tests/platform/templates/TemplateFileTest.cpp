@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Layers.h"
+#include "platform/engine/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/data/DataTemplate.h"
 #include "platform/scene/data/SceneFile.h"
 #include "platform/scene/data/SceneSwitch.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Resources.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDisplay.h"
 #include "platform/ui/Canvas.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/app/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

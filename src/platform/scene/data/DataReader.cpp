@@ -6,14 +6,10 @@
 #include <map>
 
 #include "platform/json/Json.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/data/DataNode.h"
 #include "platform/scene/data/DataTemplate.h"
-
-#if __has_include("platform/physics/Layers.h")
-#include "platform/physics/Layers.h"
-#define AXE_HAVE_LAYER_NAMES 1
-#endif
+#include "platform/scene/Layers.h"
+#include "platform/scene/Resources.h"
 
 namespace platform::data {
 
@@ -22,14 +18,8 @@ std::shared_ptr<const DataTemplate> LoadNested(const std::string& path, std::str
 
 namespace {
 
-// The physics layer called `name`, or -1.
-int LayerByName(std::string_view name) {
-#ifdef AXE_HAVE_LAYER_NAMES
-    return Layers::NameToLayer(name);
-#else
-    return name == "Default" ? 0 : -1;
-#endif
-}
+// The layer called `name`, or -1.
+int LayerByName(std::string_view name) { return Layers::NameToLayer(name); }
 
 std::string Demangle(const std::string& name) {
     int status = 0;
@@ -512,7 +502,7 @@ bool ReadFile(std::string_view text, const std::string& file, bool isScene, cons
               DataNode& out, size_t& objectCount, std::string& error) {
     try {
         JsonValue j;
-        if (JsonResult r = JsonParse(text, j); !r) {
+        if (Result r = JsonParse(text, j); !r) {
             error = file + ": " + r.error;
             return false;
         }

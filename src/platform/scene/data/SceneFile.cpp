@@ -1,11 +1,9 @@
 #include "platform/scene/data/SceneFile.h"
 
-#include "platform/app/App.h"
-#include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/data/DataNode.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
-#include "platform/scene/data/DataNode.h"
 
 namespace platform {
 
@@ -55,17 +53,7 @@ std::shared_ptr<void> LoadSceneFile(const std::string&, const std::filesystem::p
     return SceneFile::Parse(text, file.string(), error);
 }
 
-// The program loads its scenes from data.
-class SceneFilesModule : public AppModule {
-public:
-    bool Start(Engine& engine, const AppOptions&) override {
-        InstallSceneFiles(engine.world());
-        return true;
-    }
-};
-
 }  // namespace
 }  // namespace platform
 
 AXE_RESOURCE_LOADER(scene, ::platform::SceneFile::kResourceKind, ".json", ::platform::LoadSceneFile);
-AXE_APP_MODULE(scenefiles, -50, ::platform::SceneFilesModule);

@@ -1,0 +1,105 @@
+#include "autoplay/AutoMap.h"
+
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavScanner.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/scene/World.h"
+
+using namespace platform;
+
+namespace {
+
+// One number that changes when any walkable triangle or obstacle moves, comes or goes.
+double Signature(const NavGeometry& g) {
+    double s = static_cast<double>(g.vertices.size()) * 7.0 + static_cast<double>(g.obstacles.size()) * 13.0;
+    int i = 0;
+    for (const Vec3& v : g.vertices) s += (++i % 17 + 1) * (v.x * 1.31 + v.y * 2.17 + v.z * 3.73);
+    for (const NavVolume& o : g.obstacles) {
+        s += o.yMin * 0.7 + o.yMax * 1.9;
+        for (const Vec2& p : o.outline) s += (++i % 19 + 1) * (p.x * 5.11 + p.y * 7.23);
+    }
+    return s;
+}
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+size_t AutoMap::KeyHash::operator()(const Key& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t v : k) h = (h ^ v) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+void AutoMap::Forget() const {
+    ways_.clear();
+    nearest_.clear();
+}
+
+void AutoMap::Update(double now) {
+    if (built_ && now - checkedAt_ < 0.5) return;
+    checkedAt_ = now;
+    NavSystem* nav = NavSystem::Current();
+    if (!nav) return;
+    NavGeometry g = nav->Gather();
+    double sig = Signature(g);
+    if (built_ && sig == signature_) return;
+    signature_ = sig;
+    built_ = true;
+    Forget();
+    if (g.triangles.empty()) {
+        mesh_.Clear();
+        return;
+    }
+    NavBuildSettings s;
+    if (World::HasCurrent())
+        if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
+    s.agentRadius = kRadius;
+    s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
+    Result r = mesh_.Build(g, s);
+    if (!r.ok) log::Warn("autoplay: no map of the ground: ", r.error);
+}
+
+std::optional<AutoMap::Way> AutoMap::Find(Vec3 from, Vec3 to) const {
+    if (!mesh_.ready()) return std::nullopt;
+    const Key key{Bits(from.x), Bits(from.y), Bits(from.z), Bits(to.x), Bits(to.y), Bits(to.z)};
+    if (auto it = ways_.find(key); it != ways_.end()) return it->second;
+    std::optional<Way> found;
+    NavPath p = mesh_.FindPath(from, to);
+    if (p.status != NavPath::Status::None && !p.corners.empty()) {
+        Way w;
+        w.corners = std::move(p.corners);
+        w.length = p.length;
+        w.partial = p.status == NavPath::Status::Partial;
+        found = std::move(w);
+    }
+    if (ways_.size() >= kMaxKept) ways_.clear();
+    ways_.emplace(key, found);
+    return found;
+}
+
+std::optional<Vec3> AutoMap::Nearest(Vec3 p, float reach) const {
+    if (!mesh_.ready()) return std::nullopt;
+    const Key key{Bits(p.x), Bits(p.y), Bits(p.z), Bits(reach), 0, 0};
+    if (auto it = nearest_.find(key); it != nearest_.end()) return it->second;
+    std::optional<Vec3> found = mesh_.ClosestPoint(p, Vec3(reach, 0.5f, reach));
+    if (nearest_.size() >= kMaxKept) nearest_.clear();
+    nearest_.emplace(key, found);
+    return found;
+}
+
+Vec3 AutoMap::Way::At(float metres) const {
+    if (corners.empty()) return Vec3(0);
+    for (size_t i = 1; i < corners.size(); ++i) {
+        float d = glm::length(corners[i] - corners[i - 1]);
+        if (metres <= d) return d > 1e-5f ? corners[i - 1] + (corners[i] - corners[i - 1]) * (metres / d) : corners[i];
+        metres -= d;
+    }
+    return corners.back();
+}

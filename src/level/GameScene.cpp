@@ -1,0 +1,77 @@
+#include "level/GameScene.h"
+
+#include "level/LevelControl.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Resources.h"
+#include "state/DataCenter.h"
+#include "state/G.h"
+#include "state/ObjectPoolManager.h"
+
+using namespace platform;
+
+AXE_COMPONENT(GameScene);
+
+void GameScene::Declare(Fields<GameScene>& f) {
+    f.Field("navScanner", &GameScene::navScanner).Method("UpdateNavGraph", &GameScene::UpdateNavGraph).Method("GameStart", &GameScene::GameStart);
+}
+
+void GameScene::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void GameScene::OnEnable() { InitObjPool(); }
+
+void GameScene::InitObjPool() {
+    treePoolList.clear();
+    if (!G::dc().hasGameData) G::dc().Load();
+    ObjectPoolManager& pools = ObjectPoolManager::instance();
+    for (const TreeConfig& k : G::dc().gd.trees) {
+        std::string treePoolName = G::TreePoolName(k.nameStr);
+        if (TreePool* tp = pools.CreateObjectPool<TreePool>(treePoolName)) {
+            tp->Init(treePoolName, &object());
+            tp->SetPrefab(Resources::Load<Template>("Items/" + k.nameStr));
+        } else {
+            log::Error("pool '", treePoolName, "' exists with another kind; trees of kind ", k.nameStr, " cannot grow");
+        }
+        treePoolList.push_back(treePoolName);
+        std::string woodPoolName = G::WoodPoolName(k.nameStr);
+        if (WoodPool* wp = pools.CreateObjectPool<WoodPool>(woodPoolName)) {
+            wp->SetPrefab(Resources::Load<Template>("Items/" + k.nameStr + "Wood"));
+            wp->ResetMaxCount(10);
+        } else {
+            log::Error("pool '", woodPoolName, "' exists with another kind; wood of kind ", k.nameStr, " cannot be thrown");
+        }
+    }
+}
+
+void GameScene::CreateScene(int value) {
+    std::string path = "Level/Level" + std::to_string(value);
+    auto tpl = Resources::Load<Template>(path);
+    if (!tpl) {
+        log::Error("level layout '", path, "' is missing; the level stays empty");
+        return;
+    }
+    SceneObject* root = tpl->Instantiate(&object());
+    // The pieces that felling throws are made now rather than in play.
+    for (const TreeConfig& k : G::dc().gd.trees)
+        if (ObjectPool* wp = ObjectPoolManager::instance().Find(G::WoodPoolName(k.nameStr))) wp->Prewarm(wp->maxCount);
+    level = root ? root->GetComponent<LevelControl>() : nullptr;
+    if (root && !level) log::Error("level layout '", path, "' has no LevelControl on its root");
+    if (level && level->needWood <= 0) {
+        // A ship that needs no wood is never handed any, so it is never complete: the level would not end.
+        auto file = Resources::Resolve(path, ".json");
+        log::Error("level layout ", file ? file->string() : path, " asks for ", level->needWood,
+                   " wood, so it could never be won; it asks for ", LevelControl::kDefaultNeedWood, " instead");
+        level->SetNeedWood(LevelControl::kDefaultNeedWood);
+    }
+}
+
+void GameScene::UpdateNavGraph() {
+    if (!navScanner) return;
+    ComponentRegistry::CallOnObject(*navScanner, "Scan");
+}
+
+void GameScene::GameStart() {
+    if (level) level->GameStart();
+}

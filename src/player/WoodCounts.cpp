@@ -1,0 +1,88 @@
+#include "player/WoodCounts.h"
+
+#include "platform/scene/Resources.h"
+#include "platform/scene/Template.h"
+#include "platform/tween/TweenRunner.h"
+#include "player/NumberText.h"
+#include "player/PlayerControl.h"
+
+using namespace platform;
+
+void WoodCounts::MakeLabels() {
+    labels_.clear();
+    countsShown_ = 0;
+    for (int i = 0; i < kLabelsMadeAtStart; ++i)
+        if (NumberText* l = MakeLabel()) l->object().SetActive(false);
+}
+
+void WoodCounts::ShowNeed() {
+    p_.showTimer = 0;
+    SceneObject* canvas = p_.needWoodCanvas.get();
+    if (!canvas) return;
+    if (!p_.isShowNeedWoodCanvas) {
+        tween::Complete(canvas);
+        canvas->SetLocalScale(Vec3(0));
+        tween::Scale(canvas, Vec3(1), 0.3f).SetEase(Ease::OutCirc);
+    }
+    p_.isShowNeedWoodCanvas = true;
+    canvas->SetActive(true);
+    if (static_cast<float>(p_.needWood) * 0.9f < static_cast<float>(p_.woodCount)) {
+        if (p_.needWoodText) p_.needWoodText->color = Color::Black();
+        if (p_.bgImg) p_.bgImg->SetSprite(p_.change);
+    }
+    if (p_.needWoodText) p_.needWoodText->SetText(std::to_string(p_.woodCount) + "/" + std::to_string(p_.needWood));
+}
+
+void WoodCounts::HideNeed() {
+    SceneObject* canvas = p_.needWoodCanvas.get();
+    if (!canvas) return;
+    tween::Complete(canvas);
+    // A tween whose object has gone ends without its callback, so the display is there whenever
+    // this runs (a plain pointer keeps the callback within the tween, without a heap block).
+    tween::Scale(canvas, Vec3(0), 0.2f).OnComplete([canvas] { canvas->SetActive(false); });
+}
+
+void WoodCounts::FrameStep(float dt) {
+    if (!p_.isShowNeedWoodCanvas) return;
+    p_.showTimer += dt;
+    if (p_.showTimer > p_.showDuration) {
+        p_.showTimer = 0;
+        p_.isShowNeedWoodCanvas = false;
+        HideNeed();
+    }
+}
+
+NumberText* WoodCounts::MakeLabel() {
+    auto tpl = Resources::Load<Template>("NumCanvas");
+    SceneObject* o = tpl && p_.numbers ? tpl->Instantiate(p_.numbers.get()) : nullptr;
+    NumberText* text = o ? o->GetComponent<NumberText>() : nullptr;
+    if (text) labels_.emplace_back(text);
+    return text;
+}
+
+void WoodCounts::Float(int count) {
+    if (count == 0) return;
+    NumberText* text = nullptr;
+    for (const Ref<NumberText>& l : labels_)
+        if (l && !l->object().activeSelf()) {
+            text = l.get();
+            break;
+        }
+    if (text) {
+        text->Rewind();
+        text->object().SetActive(true);
+    } else {
+        text = MakeLabel();
+    }
+    if (!text) return;
+    text->SetText(count > 0 ? "+" + std::to_string(count) : std::to_string(count));
+    if (text->numtext) shown_[countsShown_++ % kCountsKept] = text->numtext->text;
+    text->Fly();
+}
+
+std::vector<std::string> WoodCounts::Shown() const {
+    std::vector<std::string> out;
+    for (size_t i = countsShown_ > kCountsKept ? countsShown_ - kCountsKept : 0; i < countsShown_; ++i)
+        out.push_back(shown_[i % kCountsKept]);
+    return out;
+}
