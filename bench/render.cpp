@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/app/App.h"
-#include "platform/app/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/GlDisplay.h"
 

@@ -1,13 +1,14 @@
 #include "platform/core/Image.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/PngWrite.h"
 
 namespace platform {
 namespace {
@@ -62,32 +63,12 @@ bool Image::LoadPng(const std::string& path, Image& out, std::string& error) {
     return true;
 }
 
-namespace {
-
-// Writes next to the target, then renames, so that a reader never sees half a file.
-bool WritePng(const std::string& path, int width, int height, int comp, const uint8_t* pixels, std::string& error) {
-    std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), width, height, comp, pixels, width * comp)) {
-        error = "cannot write '" + path + "'";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot write '" + path + "': " + ec.message();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool Image::SavePng(const std::string& path, std::string& error) const {
     if (empty()) {
         error = "cannot write an empty image to '" + path + "'";
         return false;
     }
-    return WritePng(path, width_, height_, 4, pixels_.data(), error);
+    return png::Write(path, width_, height_, 4, pixels_.data(), error);
 }
 
 bool Image::SavePngAndClear(const std::string& path, std::string& error) {
@@ -99,7 +80,7 @@ bool Image::SavePngAndClear(const std::string& path, std::string& error) {
     for (size_t i = 3; i < pixels_.size() && opaque; i += 4) opaque = pixels_[i] == 255;
     if (opaque)  // front to back: a pixel's three bytes never land past where it was read
         for (size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += 3) std::copy_n(&pixels_[i], 3, &pixels_[o]);
-    const bool ok = WritePng(path, width_, height_, opaque ? 3 : 4, pixels_.data(), error);
+    const bool ok = png::Write(path, width_, height_, opaque ? 3 : 4, pixels_.data(), error);
     *this = Image();
     return ok;
 }
