@@ -1,5 +1,6 @@
 // The browser build's figures (run by bench/web): the download's size, the time from navigation to
-// the first frame and to the first answered tap, frames per second over seconds of autoplay at a
+// the first frame and to the first answered tap (cold: a fresh browser process each time, as a new
+// player comes; warm: fresh contexts in one running browser), frames per second over seconds of autoplay at a
 // phone's and at the design's resolution, and the page's memory. Headless Chromium with WebGL 2 in
 // software (SwiftShader), as the browser tests use; a GPU makes frames much cheaper.
 //
@@ -63,54 +64,67 @@ async function timeFrames(page) {
 const site = await serve();
 try {
   // -------------------------------------------------------------- load: first frame, first answered tap
+  // One visit: navigation to the first frame, and to the end of the frame that took the first tap
+  // the game answers (a tap on the start control swings the camera into play: the phase is "Start").
+  const W = 405, H = 720;
+  async function visit(context) {
+    const page = await phonePage(context, { width: W, height: H, scale: 1 });
+    await timeFrames(page);
+    await page.goto(site.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null, { timeout: 60000, polling: 10 });
+    const times = await page.evaluate(() => ({ ...window.axeTimes }));
+    let interactive = null;
+    for (let t = 0; t < 10 && interactive === null; ++t) {
+      const at = await page.evaluate(() => performance.now());
+      await page.touchscreen.tap(W / 2, H * 0.6);
+      const until = Date.now() + 3000;
+      let r = null;
+      while (Date.now() < until && (r = await report(page))?.phase === 'Prepare') await sleep(50);
+      if (r && r.phase !== 'Prepare') {
+        interactive = await page.evaluate((after) => {
+          const f = window.axeFrames;
+          for (let i = 0; i < f.length; i += 2) if (f[i] >= after) return f[i + 1];
+          return null;
+        }, at);
+      }
+    }
+    return { lastByte: times.lastByte, firstFrame: times.firstFrame, interactive };
+  }
+  const summary = (runs) => {
+    const pick = (k) => runs.map((r) => r[k]).filter((v) => v !== null);
+    return { runs, lastByte: median(pick('lastByte')), firstFrame: median(pick('firstFrame')), interactive: median(pick('interactive')) };
+  };
+  const show = (what, m) => {
+    console.log(`\n${what} (median; every run: first frame ${m.runs.map((r) => r.firstFrame.toFixed(0)).join(', ')} ms)`);
+    console.log(`  last byte of code and data ${m.lastByte.toFixed(0).padStart(6)} ms after navigation`);
+    console.log(`  first frame                ${m.firstFrame.toFixed(0).padStart(6)} ms`);
+    console.log(`  interactive (a tap taken)  ${m.interactive.toFixed(0).padStart(6)} ms`);
+  };
   {
-    const W = 405, H = 720;
+    // Cold, as a new player comes: a fresh browser process each time, its caches empty.
+    const runs = [];
+    for (let i = 0; i < opt.runs; ++i) {
+      const browser = await launch({ width: W, height: H });
+      try { runs.push(await visit(browser)); } finally { await browser.close(); }
+    }
+    out.load.cold = summary(runs);
+    show(`load, cold: ${opt.runs} fresh browser processes at ${W} x ${H}`, out.load.cold);
+  }
+  {
+    // Warm: new contexts in one browser that has started before (an empty HTTP cache, no service
+    // worker, no saved game each time, but the browser's own start-up and GPU process paid).
     const browser = await launch({ width: W, height: H });
     const runs = [];
     try {
       for (let i = 0; i < opt.runs; ++i) {
-        // A context of its own for every run: an empty HTTP cache, no service worker, no saved game.
         const context = await browser.createBrowserContext();
-        try {
-          const page = await phonePage(context, { width: W, height: H, scale: 1 });
-          await timeFrames(page);
-          await page.goto(site.url, { waitUntil: 'load' });
-          await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null, { timeout: 60000, polling: 10 });
-          const times = await page.evaluate(() => ({ ...window.axeTimes }));
-          // Interactive: the end of the frame that took the first tap the game answers (a tap
-          // on the start control swings the camera into play, and then the phase is "Start").
-          let interactive = null;
-          for (let t = 0; t < 10 && interactive === null; ++t) {
-            const at = await page.evaluate(() => performance.now());
-            await page.touchscreen.tap(W / 2, H * 0.6);
-            const until = Date.now() + 3000;
-            let r = null;
-            while (Date.now() < until && (r = await report(page))?.phase === 'Prepare') await sleep(50);
-            if (r && r.phase !== 'Prepare') {
-              interactive = await page.evaluate((after) => {
-                const f = window.axeFrames;
-                for (let i = 0; i < f.length; i += 2) if (f[i] >= after) return f[i + 1];
-                return null;
-              }, at);
-            }
-          }
-          runs.push({ loaded: times.loaded, firstFrame: times.firstFrame, interactive });
-        } finally {
-          await context.close();
-        }
+        try { runs.push(await visit(context)); } finally { await context.close(); }
       }
     } finally {
       await browser.close();
     }
-    const pick = (k) => runs.map((r) => r[k]).filter((v) => v !== null);
-    out.load = {
-      runs,
-      downloaded: median(pick('loaded')), firstFrame: median(pick('firstFrame')), interactive: median(pick('interactive')),
-    };
-    console.log(`\nload, ${opt.runs} fresh visits at ${W} x ${H} (median; every run: first frame ${pick('firstFrame').map((v) => v.toFixed(0)).join(', ')} ms)`);
-    console.log(`  code and data downloaded  ${out.load.downloaded.toFixed(0).padStart(6)} ms after navigation`);
-    console.log(`  first frame               ${out.load.firstFrame.toFixed(0).padStart(6)} ms`);
-    console.log(`  interactive (a tap taken) ${out.load.interactive.toFixed(0).padStart(6)} ms`);
+    out.load.warm = summary(runs);
+    show(`load, warm: ${opt.runs} fresh contexts in one browser at ${W} x ${H}`, out.load.warm);
   }
 
   // -------------------------------------------------------------- frames per second over autoplay, memory

@@ -6,7 +6,7 @@ include(FetchContent)
 # Code for the browser is made small (-Os: a fifth smaller than -O3, and the game's own work per
 # frame stays a few milliseconds), with the browsers' own exception handling (-fwasm-exceptions:
 # smaller and faster than exceptions through JavaScript). Whatever the build type says.
-set(AXE_WEB_OPT -Os)
+set(AXE_WEB_OPT -Os -flto)
 add_compile_options(${AXE_WEB_OPT})
 add_link_options(${AXE_WEB_OPT})
 
@@ -78,14 +78,44 @@ axe_pinned_source(sdl2 SDL2-release-2.0.20-web.tar.gz
   88004c9232dad30fa7e6719785844d862bd9ce149be0f2a19f7b3798cefbd175
   https://github.com/libsdl-org/SDL.git b424665e0899769b200231ba943353a5fee1b6b6 SDL2-release-2.0.20)
 
-# Every compile and link runs with the project's emscripten set-up; the link builds the SDL2 port
-# from the pinned sources (emscripten cannot download its ports here).
-set(AXE_EM_ENV ${CMAKE_COMMAND} -E env "EM_CONFIG=${AXE_EM_DIR}/config" "NODE_PATH=/usr/share/nodejs"
-    "EMCC_LOCAL_PORTS=sdl2=${sdl2_SOURCE_DIR}")
+# Every compile and link runs with the project's emscripten set-up.
+set(AXE_EM_ENV ${CMAKE_COMMAND} -E env "EM_CONFIG=${AXE_EM_DIR}/config" "NODE_PATH=/usr/share/nodejs")
 set(CMAKE_C_COMPILER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_CXX_COMPILER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_C_LINKER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${AXE_EM_ENV})
+
+# SDL2 from the pinned sources, the files emscripten's own SDL2 port builds less what the game never
+# calls in a browser: the 2D renderers (software, GLES2 and the blending and drawing under them: a
+# third of a megabyte of code), audio (the game plays through OpenAL on Web Audio), joysticks,
+# haptics and sensors. Only the window, its WebGL context, events and timers are left.
+set(AXE_SDL_SOURCES
+  SDL.c SDL_assert.c SDL_dataqueue.c SDL_error.c SDL_hints.c SDL_log.c atomic/SDL_atomic.c
+  atomic/SDL_spinlock.c cpuinfo/SDL_cpuinfo.c dynapi/SDL_dynapi.c events/SDL_clipboardevents.c
+  events/SDL_displayevents.c events/SDL_dropevents.c events/SDL_events.c events/SDL_gesture.c
+  events/SDL_keyboard.c events/SDL_mouse.c events/SDL_quit.c events/SDL_touch.c events/SDL_windowevents.c
+  file/SDL_rwops.c render/SDL_render.c render/SDL_yuv_sw.c
+  stdlib/SDL_crc32.c stdlib/SDL_getenv.c stdlib/SDL_iconv.c stdlib/SDL_malloc.c stdlib/SDL_qsort.c
+  stdlib/SDL_stdlib.c stdlib/SDL_string.c stdlib/SDL_strtokr.c thread/SDL_thread.c timer/SDL_timer.c
+  video/SDL_RLEaccel.c video/SDL_blit.c video/SDL_blit_0.c video/SDL_blit_1.c video/SDL_blit_A.c
+  video/SDL_blit_N.c video/SDL_blit_auto.c video/SDL_blit_copy.c video/SDL_blit_slow.c
+  video/SDL_bmp.c video/SDL_clipboard.c video/SDL_egl.c video/SDL_fillrect.c video/SDL_pixels.c
+  video/SDL_rect.c video/SDL_shape.c video/SDL_stretch.c video/SDL_surface.c video/SDL_video.c
+  video/SDL_yuv.c video/emscripten/SDL_emscriptenevents.c
+  video/emscripten/SDL_emscriptenframebuffer.c video/emscripten/SDL_emscriptenmouse.c
+  video/emscripten/SDL_emscriptenopengles.c video/emscripten/SDL_emscriptenvideo.c
+  video/dummy/SDL_nullevents.c video/dummy/SDL_nullframebuffer.c video/dummy/SDL_nullvideo.c
+  video/yuv2rgb/yuv_rgb.c loadso/dlopen/SDL_sysloadso.c
+  filesystem/emscripten/SDL_sysfilesystem.c timer/unix/SDL_systimer.c
+  main/dummy/SDL_dummy_main.c locale/SDL_locale.c locale/emscripten/SDL_syslocale.c misc/SDL_url.c
+  misc/dummy/SDL_sysurl.c thread/generic/SDL_syscond.c thread/generic/SDL_sysmutex.c
+  thread/generic/SDL_syssem.c thread/generic/SDL_systhread.c thread/generic/SDL_systls.c)
+list(TRANSFORM AXE_SDL_SOURCES PREPEND "${sdl2_SOURCE_DIR}/src/")
+add_library(axe_sdl2 STATIC ${AXE_SDL_SOURCES})
+target_include_directories(axe_sdl2 SYSTEM PUBLIC ${sdl2_SOURCE_DIR}/include)
+target_compile_definitions(axe_sdl2 PRIVATE SDL_RENDER_DISABLED=1 SDL_AUDIO_DISABLED=1 SDL_JOYSTICK_DISABLED=1
+  SDL_HAPTIC_DISABLED=1 SDL_SENSOR_DISABLED=1 SDL_POWER_DISABLED=1)
+target_compile_options(axe_sdl2 PRIVATE -w)
 
 # Bullet through its three all-in-one source files, Recast/Detour file by file; their own warnings are theirs.
 add_library(axe_bullet STATIC
@@ -120,4 +150,4 @@ target_include_directories(axe_thirdparty SYSTEM INTERFACE
 # nlohmann/json reports a damaged file by throwing: the game's code catches it (see AXE_WEB_OPT).
 set(AXE_WEB_EH -fwasm-exceptions)
 target_compile_options(axe_thirdparty INTERFACE ${AXE_WEB_EH})
-target_link_libraries(axe_thirdparty INTERFACE axe_bullet axe_recast)
+target_link_libraries(axe_thirdparty INTERFACE axe_sdl2 axe_bullet axe_recast)

@@ -13,8 +13,9 @@ add_custom_command(OUTPUT ${AXE_WEB_FONT}
   COMMENT "Keeping the glyphs the game can show of its font")
 add_custom_target(axe_web_font DEPENDS ${AXE_WEB_FONT})
 add_dependencies(axeoar axe_web_font)
-# The sounds go as IMA ADPCM (4 bits a sample instead of 16; the game decodes them on loading):
-# 0.27 MB gzip instead of 1.74 MB. The desktop keeps the PCM files.
+# The sounds go as IMA ADPCM (4 bits a sample instead of 16; the game decodes them on loading), the
+# music at half its rate (22,050 a second: its tones lie far below 11 kHz): 0.19 MB gzip instead of
+# 1.74 MB. The desktop keeps the PCM files.
 file(GLOB AXE_WEB_SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Sounds/*.wav)
 set(AXE_WEB_SOUNDS "${CMAKE_BINARY_DIR}/_sounds")
 set(AXE_WEB_SOUND_FILES)
@@ -23,16 +24,16 @@ foreach(src ${AXE_WEB_SOUND_SOURCES})
   list(APPEND AXE_WEB_SOUND_FILES "${AXE_WEB_SOUNDS}/${name}")
 endforeach()
 add_custom_command(OUTPUT ${AXE_WEB_SOUND_FILES}
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/adpcm-sounds.py ${AXE_WEB_SOUNDS} ${AXE_WEB_SOUND_SOURCES}
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/adpcm-sounds.py --half-rate music ${AXE_WEB_SOUNDS} ${AXE_WEB_SOUND_SOURCES}
   DEPENDS ${AXE_WEB_SOUND_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/adpcm-sounds.py
   COMMENT "Writing the sounds as IMA ADPCM")
 add_custom_target(axe_web_sounds DEPENDS ${AXE_WEB_SOUND_FILES})
 add_dependencies(axeoar axe_web_sounds)
 target_link_options(axeoar PRIVATE
-  -sUSE_SDL=2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -lhtml5
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMALLOC=emmalloc
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
-  "-sEXPORTED_FUNCTIONS=_main,_axe_report" "-sEXPORTED_RUNTIME_METHODS=ccall"
+  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file */data/Fonts/*.ttf"

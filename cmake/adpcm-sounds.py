@@ -2,7 +2,12 @@
 """Writes the game's 16-bit PCM sounds as IMA ADPCM WAV files (format 0x0011, 4 bits a sample) for
 the browser build, which the game decodes back to 16-bit PCM when it loads them.
 
-    adpcm-sounds.py OUT_DIR IN.wav...
+    adpcm-sounds.py [--half-rate NAME,...] OUT_DIR IN.wav...
+
+--half-rate names sounds (file names without .wav) that go at half their sample rate: the music,
+whose tones lie well below a quarter of the rate, loses nothing a phone's speaker plays and halves
+its size. They are low-pass filtered as a loop (the filter wraps around the ends), so a sound that
+loops stays seamless.
 
 Blocks of 1024 bytes a channel; the last block is padded to whole 4-byte groups and a 'fact' chunk
 gives the exact number of frames.
@@ -79,7 +84,40 @@ def encode(frames, channels):
     return bytes(out), block_align, per_block
 
 
-def convert(src, dst):
+# Half-band low-pass for halving the rate: a Blackman-windowed sinc, 0.5 of the new Nyquist frequency
+# passes, the band above the new rate's Nyquist frequency is stopped.
+HALF_TAPS = 31
+
+
+def half_band():
+    import math
+    mid = HALF_TAPS // 2
+    taps = []
+    for i in range(HALF_TAPS):
+        n = i - mid
+        sinc = 0.5 if n == 0 else math.sin(math.pi * n / 2) / (math.pi * n)
+        window = 0.42 - 0.5 * math.cos(2 * math.pi * i / (HALF_TAPS - 1)) + 0.08 * math.cos(4 * math.pi * i / (HALF_TAPS - 1))
+        taps.append(sinc * window)
+    total = sum(taps)
+    return [t / total for t in taps]
+
+
+def halve(samples):
+    """Every second sample of `samples` low-pass filtered as a loop."""
+    taps = half_band()
+    mid = HALF_TAPS // 2
+    count = len(samples)
+    live = [(k - mid, t) for k, t in enumerate(taps) if abs(t) > 1e-12]
+    out = []
+    for i in range(0, count - (count & 1), 2):
+        acc = 0.0
+        for off, t in live:
+            acc += t * samples[(i + off) % count]
+        out.append(max(-32768, min(32767, int(round(acc)))))
+    return out
+
+
+def convert(src, dst, half=False):
     with wave.open(src, 'rb') as w:
         channels, width, rate, count = w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes()
         raw = w.readframes(count)
@@ -87,6 +125,10 @@ def convert(src, dst):
         raise SystemExit(f'{src}: not a 16-bit PCM mono or stereo sound')
     values = struct.unpack(f'<{count * channels}h', raw)
     frames = [list(values[c::channels]) for c in range(channels)]
+    if half:
+        frames = [halve(f) for f in frames]
+        rate //= 2
+        count = len(frames[0])
     data, block_align, per_block = encode(frames, channels)
     fmt = struct.pack('<HHIIHHHH', 0x0011, channels, rate, rate * block_align // per_block, block_align, 4, 2,
                       per_block)
@@ -100,12 +142,18 @@ def convert(src, dst):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    half = set()
+    if len(args) >= 2 and args[0] == '--half-rate':
+        half = set(n for n in args[1].split(',') if n)
+        args = args[2:]
+    if len(args) < 2:
         raise SystemExit(__doc__)
-    out_dir = sys.argv[1]
+    out_dir = args[0]
     os.makedirs(out_dir, exist_ok=True)
-    for src in sys.argv[2:]:
-        convert(src, os.path.join(out_dir, os.path.basename(src)))
+    for src in args[1:]:
+        name = os.path.basename(src)
+        convert(src, os.path.join(out_dir, name), half=os.path.splitext(name)[0] in half)
 
 
 if __name__ == '__main__':

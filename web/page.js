@@ -7,7 +7,9 @@
   var body = document.body;
   var fill = document.getElementById('fill');
   var statusLine = document.getElementById('status');
-  var times = window.axeTimes = { firstFrame: null, loaded: null };
+  // Milliseconds after navigation: the last byte of the code and the data, the data handed to the
+  // program, its first frame on the screen.
+  var times = window.axeTimes = { lastByte: null, loaded: null, firstFrame: null };
   var failed = false;
 
   // --- what went wrong on the page, kept for whoever looks (a test driver that sees no console).
@@ -51,9 +53,16 @@
     .forEach(function (type) { document.addEventListener(type, wake, { capture: true }); });
   window.axeAudioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
 
-  // --- WebGL 2, or a clear word instead of a blank page.
-  var probe = document.createElement('canvas');
-  if (!window.WebAssembly || !probe.getContext('webgl2')) {
+  // --- WebGL 2, or a clear word instead of a blank page. The context is made on the game's own
+  // canvas with the game's settings (opaque, a depth buffer, no stencil, multisampled), while the
+  // downloads are under way: the game takes that one instead of making a second, so the start pays
+  // for a context once.
+  var gameCanvas = document.getElementById('canvas');
+  var context = null;
+  try {
+    context = gameCanvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
+  } catch (e) { context = null; }
+  if (!window.WebAssembly || !context) {
     fail(!window.WebAssembly
       ? 'This browser cannot run the game: it has no WebAssembly. A current browser plays it.'
       : 'This browser cannot show the game: it offers no WebGL 2 (or has it switched off). ' +
@@ -61,33 +70,74 @@
     return;
   }
 
-  // --- the command line's options that make sense in a browser, from the URL.
+  // --- the command line's options that make sense in a browser, from the URL. A level past a
+  // million is refused as the game would take hours to reach it (and its label would not fit).
   var args = [];
   var query = new URLSearchParams(location.search);
-  var whole = function (name, least) {
+  var whole = function (name, least, most) {
     var v = query.get(name);
     if (v === null) return;
-    if (/^\d{1,9}$/.test(v) && Number(v) >= least) args.push('--' + name, String(Number(v)));
-    else console.warn('the URL option ' + name + '=' + v + ' is not a whole number from ' + least + ': ignored');
+    if (/^\d{1,10}$/.test(v) && Number(v) >= least && Number(v) <= most) args.push('--' + name, String(Number(v)));
+    else console.warn('the URL option ' + name + '=' + v + ' is not a whole number from ' + least + ' to ' + most + ': ignored');
   };
-  whole('level', 1);
-  whole('seed', 0);
+  whole('level', 1, 1000000);
+  whole('seed', 0, 999999999);
   if (/^(1|true|yes)$/i.test(query.get('autoplay') || '')) args.push('--autoplay');
   if (/^(1|true|yes)$/i.test(query.get('debug-ui') || '')) args.push('--debug-ui');
 
-  // --- downloads with progress: every byte of the code and the data counts.
+  // --- the canvas in exact device pixels, and the screen's safe area. The browser says how many
+  // device pixels the canvas covers (a product of CSS pixels and a fractional ratio, rounded as
+  // the screen is, not as arithmetic would); the game sizes its drawing buffer from that each
+  // frame. Where the browser cannot say, the rounded product stands in.
+  var canvas = document.getElementById('canvas');
+  var insetProbe = document.getElementById('insets');
+  var exact = null;
+  if (typeof ResizeObserver === 'function') {
+    try {
+      new ResizeObserver(function (entries) {
+        var e = entries[entries.length - 1];
+        var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        exact = box ? [box.inlineSize, box.blockSize] : null;
+      }).observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (e) { exact = null; }
+  }
+  // [width, height] of the drawing buffer the canvas asks for, in device pixels.
+  window.axeCanvasPixels = function () {
+    var r = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var guess = [Math.max(1, Math.round(r.width * ratio)), Math.max(1, Math.round(r.height * ratio))];
+    // An observation from before the last resize is stale: it must match the product closely.
+    if (exact && Math.abs(exact[0] - guess[0]) <= 1 && Math.abs(exact[1] - guess[1]) <= 1) return exact;
+    return guess;
+  };
+  // [top, right, bottom, left] of the safe area's insets in CSS pixels (0 where the screen has none).
+  window.axeSafeInsets = function () {
+    var st = getComputedStyle(insetProbe);
+    return [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
+      var n = parseFloat(v);
+      return isFinite(n) && n > 0 ? n : 0;
+    });
+  };
+
+  // --- downloads with progress: every byte of the code and the data counts. The addresses are
+  // those the page preloads, so these fetches take the downloads already under way.
   var total = build.files['axeoar.wasm'] + build.files['axeoar.data'];
   var received = 0;
   function progress(bytes) {
     received += bytes;
+    if (received >= total && times.lastByte === null) times.lastByte = performance.now();
     fill.style.width = Math.min(100, 100 * received / total).toFixed(1) + '%';
   }
   function url(name) { return name + '?v=' + build.version; }
-  function download(name) {
-    return fetch(url(name)).then(function (r) {
+  // A response whose body counts into the progress bar as it streams.
+  function counted(name) {
+    return fetch(url(name), { credentials: 'same-origin' }).then(function (r) {
       if (!r.ok) throw new Error(name + ' answered ' + r.status + ' ' + r.statusText);
       if (!r.body || !window.ReadableStream) {
-        return r.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
+        return r.arrayBuffer().then(function (b) {
+          progress(b.byteLength);
+          return new Response(b, { headers: { 'Content-Type': r.headers.get('Content-Type') || '' } });
+        });
       }
       var reader = r.body.getReader();
       return new Response(new ReadableStream({
@@ -99,12 +149,20 @@
           });
         },
         cancel: function (why) { return reader.cancel(why); }
-      })).arrayBuffer();
+      }), { headers: { 'Content-Type': 'application/wasm' } });
     });
   }
 
-  var wasm = download('axeoar.wasm').then(function (bytes) { return WebAssembly.compile(bytes); });
-  var data = download('axeoar.data');
+  // The code compiles while it streams in; a browser without streaming compilation (or a server
+  // that sends the wrong type) compiles it once it is all there.
+  var wasm = counted('axeoar.wasm').then(function (response) {
+    if (typeof WebAssembly.compileStreaming !== 'function') return response.arrayBuffer().then(WebAssembly.compile);
+    var copy = response.clone();
+    return WebAssembly.compileStreaming(response).catch(function () {
+      return copy.arrayBuffer().then(WebAssembly.compile);
+    });
+  });
+  var data = counted('axeoar.data').then(function (r) { return r.arrayBuffer(); });
 
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
@@ -127,6 +185,8 @@
     onFirstFrame: function () {
       times.firstFrame = performance.now();
       body.classList.add('loaded');
+      tellShown();
+      setTimeout(offlineCopy, 1000);
     },
     onStoreWritten: function () { window.axeStoreWrites = (window.axeStoreWrites || 0) + 1; }
   };
@@ -135,9 +195,16 @@
     if (!Module.calledRun) return null;
     return JSON.parse(Module.ccall('axe_report', 'string', [], []));
   };
+  // The game's screen: its size and safe-area insets in drawing-buffer pixels.
+  window.axeScreen = function () {
+    if (!Module.calledRun) return null;
+    return JSON.parse(Module.ccall('axe_screen', 'string', [], []));
+  };
 
-  Promise.all([wasm, data]).then(function (loaded) {
-    Module.axeData = loaded[1];
+  // The program's script (preloaded alongside) runs once the data is here, which it unpacks as it
+  // starts; the compiled code joins it through instantiateWasm.
+  data.then(function (bytes) {
+    Module.axeData = bytes;
     times.loaded = performance.now();
     statusLine.textContent = 'Starting…';
     var script = document.createElement('script');
@@ -147,9 +214,34 @@
   }).catch(function (e) {
     fail('The game could not be loaded: ' + (e && e.message ? e.message : e) + '. Reload the page to try again.');
   });
+  wasm.catch(function (e) {
+    fail('The game could not be started: ' + (e && e.message ? e.message : e) + '. Reload the page to try again.');
+  });
 
-  // --- installable and playable offline where the browser allows it (HTTPS or this machine).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // --- out of the player's sight: a hidden tab or window, or (inside another site's page) a frame
+  // the host hides or scrolls away. The game pauses, falls silent and saves until it is back.
+  var tabShown = !document.hidden, frameShown = true, told = null;
+  function tellShown() {
+    var shown = tabShown && frameShown;
+    if (!Module.calledRun || shown === told) return;
+    told = shown;
+    Module.ccall('axe_page_shown', null, ['number'], [shown ? 1 : 0]);
+  }
+  document.addEventListener('visibilitychange', function () { tabShown = !document.hidden; tellShown(); });
+  window.addEventListener('pagehide', function () { tabShown = false; tellShown(); });
+  window.addEventListener('pageshow', function () { tabShown = !document.hidden; tellShown(); });
+  if (window.top !== window && typeof IntersectionObserver === 'function') {
+    new IntersectionObserver(function (entries) {
+      frameShown = entries[entries.length - 1].isIntersecting;
+      tellShown();
+    }).observe(canvas);
+  }
+
+  // --- installable and playable offline where the browser allows it (HTTPS or this machine). The
+  // worker starts after the first frame, when every file it keeps is in the browser's cache already:
+  // it copies them from there instead of downloading them a second time.
+  function offlineCopy() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('no offline copy: ' + e); });
   }
 })();

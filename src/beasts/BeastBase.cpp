@@ -190,7 +190,7 @@ void BeastBase::SetTargetList(std::vector<Ref<SceneObject>> List) {
 
 void BeastBase::FindPlayer(PlayerControl* p) {
     if (IsStopUpdate() || isFind || isSense || !p) return;
-    LevelEvents::Get().BeastRoars();
+    LevelEvents::Get().BeastSpotted();
     player = p;
     isSense = true;
     p->BeLock();

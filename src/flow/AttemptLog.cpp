@@ -1,5 +1,7 @@
 #include "flow/AttemptLog.h"
 
+#include <algorithm>
+
 #include "beasts/BeastBase.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Program.h"
@@ -37,11 +39,17 @@ void AttemptLog::LevelStarted(int level, int layout) {
     a.layout = layout;
     a.startedAt = Time::time();
     log->attempts_.push_back(a);
+    log->hunting_.clear();
 }
 
 void AttemptLog::WoodThrown(int pieces) {
     AttemptLog* log = Current();
     if (Attempt* a = log ? log->Running() : nullptr) a->woodChopped += pieces;
+}
+
+void AttemptLog::Spotted() {
+    AttemptLog* log = Current();
+    if (Attempt* a = log ? log->Running() : nullptr) a->sightings += 1;
 }
 
 void AttemptLog::Bitten() {
@@ -80,6 +88,15 @@ void AttemptLog::EndFrame() {
         if (!beast->object().activeInHierarchy()) continue;
         float d = math::DistanceXZ(beast->object().position(), player->position());
         if (!a->closestBeast || d < *a->closestBeast) a->closestBeast = d;
+        // A net's catch ends an alert or a chase at once: a beast after him last frame and held now
+        // was led into it.
+        auto was = std::find_if(hunting_.begin(), hunting_.end(), [beast](const Ref<BeastBase>& h) { return h.get() == beast; });
+        const bool after = beast->isSense || beast->isFind;
+        if (after && was == hunting_.end()) hunting_.emplace_back(beast);
+        if (!after && was != hunting_.end()) {
+            if (beast->isInTrap) a->lured += 1;
+            hunting_.erase(was);
+        }
     }
 }
 
@@ -93,6 +110,8 @@ JsonValue AttemptLog::ReportPart() const {
         j["seconds"] = a.won && a.decidedAt ? JsonValue(*a.decidedAt - a.startedAt) : JsonValue(nullptr);
         j["woodChopped"] = a.woodChopped;
         j["closestBeast"] = a.closestBeast ? JsonValue(*a.closestBeast) : JsonValue(nullptr);
+        j["sightings"] = a.sightings;
+        j["lured"] = a.lured;
         j["bites"] = a.bites;
         list.push_back(j);
     }

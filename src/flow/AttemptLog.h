@@ -1,10 +1,11 @@
 // What every level attempt of a run came to: the level, the result, the game seconds from the level's
 // load to the moment the result was decided (the escape or the fatal bite), the wood pieces the trees
-// threw, the closest a beast came to the lumberjack and the bites he took. It lives as long as the
-// engine, across scene loads, and writes the report's "attempts" list:
+// threw, the closest a beast came to the lumberjack, the times a beast spotted him, how many of
+// those beasts he then led into a net, and the bites he took. It lives as long as the engine, across
+// scene loads, and writes the report's "attempts" list:
 //
 //   "attempts": [{"level": 3, "layout": 3, "result": "won", "seconds": 71.4, "woodChopped": 24,
-//                 "closestBeast": 4.2, "bites": 0}]
+//                 "closestBeast": 4.2, "sightings": 1, "lured": 1, "bites": 0}]
 //
 // "result" and "seconds" are null while the attempt is undecided, "closestBeast" when the level has no
 // beast. With --results N the run ends once N result screens have shown.
@@ -29,6 +30,8 @@ public:
         std::optional<bool> won;             // the result the result screen showed
         int woodChopped = 0;
         std::optional<float> closestBeast;   // metres in the ground plane, before the result was decided
+        int sightings = 0;                   // times a beast spotted him (each alert it began)
+        int lured = 0;                       // beasts caught by a net while alerted by him or chasing him
         int bites = 0;
     };
 
@@ -40,6 +43,7 @@ public:
     // Hooks of the game: each does nothing when there is no log or no attempt running.
     static void LevelStarted(int level, int layout);
     static void WoodThrown(int pieces);
+    static void Spotted();
     static void Bitten();
     static void Escaped();
     static void ResultShown(bool won);
@@ -57,4 +61,6 @@ private:
     std::vector<Attempt> attempts_;
     int resultsShown_ = 0;
     std::vector<BeastBase*> beasts_;  // EndFrame's list, kept from frame to frame
+    // The beasts that were after him at the end of the last frame (alerted or chasing).
+    std::vector<platform::Ref<BeastBase>> hunting_;
 };

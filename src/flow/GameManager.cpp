@@ -19,6 +19,7 @@
 #include "state/G.h"
 #include "state/GameReport.h"
 #include "state/Scenes.h"
+#include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 #include "ui/AudioManager.h"
 #include "ui/Haptics.h"
@@ -51,12 +52,13 @@ const bool kReportParts = [] {
         JsonValue j = JsonValue::object();
         j["level"] = hud->levelText ? hud->levelText->text : "";
         j["money"] = hud->coinText ? hud->coinText->text : "";
-        // The "Build the ship" bar while it shows: its fill (0 to 1) and its count.
+        // The bar of the build in hand while it shows: its label, its fill (0 to 1) and its count.
         ProgressControl* bar = hud->progress.get();
         if (bar && bar->object().activeInHierarchy()) {
             JsonValue p = JsonValue::object();
             p["fill"] = bar->progressImg ? bar->progressImg->fillAmount() : 0.0f;
             p["text"] = bar->progressText ? bar->progressText->text : "";
+            p["label"] = bar->labelText ? bar->labelText->text : "";
             j["progress"] = p;
         } else {
             j["progress"] = nullptr;
@@ -123,7 +125,7 @@ void GameManager::OnFirstFrame() {
     int n = static_cast<int>(G::dc().gd.levelDict.size());
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
-    FollowTheShip();
+    FollowTheBuild();
     if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
     joystick.m_fMaxRaduis = 200;
     joystick.m_fMinRaduis = 5;
@@ -138,20 +140,42 @@ void GameManager::OnFirstFrame() {
     InputRecorder::Note("level " + std::to_string(curLevel) + " (layout " + std::to_string(datalevel) + ") starts");
 }
 
-void GameManager::FollowTheShip() {
+void GameManager::FollowTheBuild() {
     LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
     TargetShip* ship = level ? level->target.get() : nullptr;
     if (!ship) return;
     Ref<GameManager> self(this);
-    ship->onBuildStarted = [self](const BuildTarget& b) {
-        PlayUI* hud = self ? self->playUI.get() : nullptr;
-        if (!hud || !hud->progress) return;
-        hud->progress->InitProgress(b.needWood);
-        if (b.currentWood > 0) hud->UpgradeProgress(b.currentWood);
+    Ref<TargetShip> shipRef(ship);
+    Ref<Ladder> ladderRef(level->ladder.get());
+    Ref<PlayerControl> playerRef(level->player.get());
+    // The build in hand is the ladder while it lacks wood, then the ship: one total on screen.
+    auto inHand = [ladderRef](const BuildTarget& b) {
+        return &b == ladderRef.get() || !ladderRef || ladderRef->currentWood >= ladderRef->needWood;
     };
-    ship->onWoodTaken = [self](const BuildTarget& b) {
+    auto show = [self, playerRef, ladderRef](const BuildTarget& b) {
+        const bool isLadder = &b == ladderRef.get();
+        if (PlayUI* hud = self ? self->playUI.get() : nullptr; hud && hud->progress) {
+            hud->progress->InitProgress(b.needWood);
+            hud->progress->SetLabel(isLadder ? "Build the ladder" : "Build the ship");
+            if (b.currentWood > 0) hud->UpgradeProgress(b.currentWood);
+        }
+        // The pieces the finished ladder took are no longer his to count toward the ship.
+        if (playerRef) playerRef->counts.SetGoal(isLadder || !ladderRef ? 0 : ladderRef->needWood, b.needWood);
+    };
+    auto taken = [self, shipRef, ladderRef, show](const BuildTarget& b) {
         if (PlayUI* hud = self ? self->playUI.get() : nullptr) hud->UpgradeProgress(b.currentWood);
+        if (&b == ladderRef.get() && b.currentWood >= b.needWood && shipRef) show(*shipRef);
     };
+    ship->onBuildStarted = [inHand, show](const BuildTarget& b) {
+        if (inHand(b)) show(b);
+    };
+    ship->onWoodTaken = [inHand, taken](const BuildTarget& b) {
+        if (inHand(b)) taken(b);
+    };
+    if (Ladder* ladder = ladderRef.get()) {
+        ladder->onBuildStarted = show;
+        ladder->onWoodTaken = taken;
+    }
 }
 
 void GameManager::ApplyTimeScale() { Time::SetTimeScale(paused_ || resultShown_ ? 0.0f : 1.0f); }

@@ -75,7 +75,8 @@ private:
     void ApplyTimeScale();
     void KeepWin();
     void RockerMove();
-    // The ship's build shows on the HUD's bar.
-    void FollowTheShip();
+    // The build in hand (the ladder while it lacks wood, then the ship) shows on the HUD's bar and
+    // on the badge over the lumberjack's head.
+    void FollowTheBuild();
     platform::Routine FLyCoins_(int amount, int count, platform::Vec3 startPos, bool kept);
 };

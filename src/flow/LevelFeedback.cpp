@@ -20,8 +20,9 @@ public:
     void TrapArmed() override {
         if (AudioManager::instance) AudioManager::instance->TrapButtonClick();
     }
-    void BeastRoars() override {
+    void BeastSpotted() override {
         if (AudioManager::instance) AudioManager::instance->Bear();
+        AttemptLog::Spotted();
     }
     void BeastTrapped() override {
         if (AudioManager::instance) AudioManager::instance->InTrap();

@@ -254,5 +254,7 @@ JsonValue PlayerControl::ReportPart() const {
     p["carried"] = std::count_if(woodList.begin(), woodList.end(), [](const Ref<SceneObject>& r) { return bool(r); });
     p["isDie"] = isDie;
     p["isOver"] = isOver;
+    // What the badge over his head reads ("collected/needed" of the build in hand).
+    p["badge"] = needWoodText ? needWoodText->text : "";
     return p;
 }

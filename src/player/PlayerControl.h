@@ -60,6 +60,10 @@ public:
     int needWood = 0;        // wood the level needs in all (ship plus ladder)
     int woodCollect = 0;     // pieces per stack slot
     int woodCount = 0;       // pieces collected in this level so far (never decreases)
+    // What the badge over his head counts: the build in hand (the ladder while it is unbuilt, then
+    // the ship), as the HUD's bar does. badgeNeed is that build's need (0: the whole need);
+    // badgeCounted the pieces that finished builds took, left out of his count.
+    int badgeCounted = 0, badgeNeed = 0;
     int woodHeight = 0;      // stack slots per column
     int woodCol = 0, woodRow = 0;
     std::vector<platform::Ref<platform::SceneObject>> woodList;  // stacked pieces, oldest first

@@ -1,5 +1,7 @@
 #include "player/WoodCounts.h"
 
+#include <algorithm>
+
 #include "platform/scene/Resources.h"
 #include "platform/scene/Template.h"
 #include "platform/tween/TweenRunner.h"
@@ -9,6 +11,11 @@
 using namespace platform;
 
 void WoodCounts::MakeLabels() {
+    plainKept_ = p_.needWoodText && p_.bgImg;
+    if (plainKept_) {
+        plainColor_ = p_.needWoodText->color;
+        plainSprite_ = p_.bgImg->sprite;
+    }
     labels_.clear();
     countsShown_ = 0;
     for (int i = 0; i < kLabelsMadeAtStart; ++i)
@@ -26,11 +33,23 @@ void WoodCounts::ShowNeed() {
     }
     p_.isShowNeedWoodCanvas = true;
     canvas->SetActive(true);
-    if (static_cast<float>(p_.needWood) * 0.9f < static_cast<float>(p_.woodCount)) {
+    const int need = p_.badgeNeed > 0 ? p_.badgeNeed : p_.needWood;
+    const int have = p_.badgeNeed > 0 ? std::clamp(p_.woodCount - p_.badgeCounted, 0, need) : p_.woodCount;
+    if (static_cast<float>(need) * 0.9f < static_cast<float>(have)) {
         if (p_.needWoodText) p_.needWoodText->color = Color::Black();
         if (p_.bgImg) p_.bgImg->SetSprite(p_.change);
     }
-    if (p_.needWoodText) p_.needWoodText->SetText(std::to_string(p_.woodCount) + "/" + std::to_string(p_.needWood));
+    if (p_.needWoodText) p_.needWoodText->SetText(std::to_string(have) + "/" + std::to_string(need));
+}
+
+void WoodCounts::SetGoal(int counted, int need) {
+    p_.badgeCounted = counted;
+    p_.badgeNeed = need;
+    if (plainKept_) {
+        p_.needWoodText->color = plainColor_;
+        p_.bgImg->SetSprite(plainSprite_);
+    }
+    if (p_.isShowNeedWoodCanvas) ShowNeed();
 }
 
 void WoodCounts::HideNeed() {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/Sprite.h"
 
 class PlayerControl;
 class NumberText;
@@ -24,6 +26,9 @@ public:
     void MakeLabels();
     // Shows the need display with the current counts (popping it in when hidden).
     void ShowNeed();
+    // The badge counts toward another build from now on (PlayerControl::badgeCounted, badgeNeed):
+    // its look starts again from the plain one, and it shows the new count.
+    void SetGoal(int counted, int need);
     void HideNeed();
     // Hides the need display a while after it was last shown.
     void FrameStep(float dt);
@@ -37,6 +42,10 @@ private:
 
     PlayerControl& p_;
     std::vector<platform::Ref<NumberText>> labels_;
+    // The badge's plain look, before the need was nearly met.
+    platform::Color plainColor_ = platform::Color::White();
+    std::shared_ptr<platform::ui::Sprite> plainSprite_;
+    bool plainKept_ = false;
     std::array<std::string, kCountsKept> shown_;
     size_t countsShown_ = 0;
 };

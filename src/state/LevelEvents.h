@@ -21,8 +21,8 @@ public:
     virtual void HandIn() {}
     // The lumberjack stepped on a net trap and armed it.
     virtual void TrapArmed() {}
-    // A beast spotted the lumberjack.
-    virtual void BeastRoars() {}
+    // A beast spotted the lumberjack (its first sighting of a search: it roars and is alerted).
+    virtual void BeastSpotted() {}
     // A net caught a beast.
     virtual void BeastTrapped() {}
     // A beast bit the lumberjack (every bite, the ones after the first too).

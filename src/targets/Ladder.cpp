@@ -30,6 +30,7 @@ void Ladder::OnFirstFrame() {
 void Ladder::GameStart() {
     StartBuild();
     if (player) player->AddNeedWood(needWood);
+    if (onBuildStarted) onBuildStarted(*this);
 }
 
 void Ladder::HideCanvas() {

@@ -17,7 +17,7 @@ public:
     static void Declare(platform::Fields<Ladder>& f);
 
     void OnFirstFrame() override;
-    // Shows its display and adds its need to the lumberjack's.
+    // Shows its display, adds its need to the lumberjack's and tells whoever follows its build.
     void GameStart();
 
 private:

@@ -12,6 +12,7 @@ AXE_COMPONENT(ProgressControl);
 void ProgressControl::Declare(Fields<ProgressControl>& f) {
     f.Field("progressImg", &ProgressControl::progressImg)
         .Field("progressText", &ProgressControl::progressText)
+        .Field("labelText", &ProgressControl::labelText)
         .Field("curProgress", &ProgressControl::curProgress)
         .Field("totalValue", &ProgressControl::totalValue)
         .Method("Show", &ProgressControl::Show)
@@ -35,10 +36,16 @@ void ProgressControl::Show() { object().SetActive(true); }
 void ProgressControl::Hide() { object().SetActive(false); }
 
 void ProgressControl::InitProgress(int total) {
+    // An ease toward the last build's count must not land on the new one.
+    StopAllRoutines();
     curProgress = 0;
     totalValue = total;
     if (progressImg) progressImg->SetFillAmount(0);
     if (progressText) progressText->SetText("0/" + std::to_string(total));
+}
+
+void ProgressControl::SetLabel(const std::string& label) {
+    if (labelText) labelText->SetText(label);
 }
 
 void ProgressControl::UpdateProgress(int value) {

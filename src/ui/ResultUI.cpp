@@ -10,6 +10,7 @@ using namespace platform;
 AXE_COMPONENT(ResultUI);
 
 void ResultUI::OnFirstFrame() {
+    if (replayedText) replayedText->object().SetActive(false);
     if (successPanel) successPanel->SetActive(false);
     if (failPanel) failPanel->SetActive(false);
     if (failMask) failMask->SetActive(false);
@@ -26,13 +27,20 @@ void ResultUI::ShowResult(bool isSuccess) {
 }
 
 void ResultUI::SuccessPanel() {
-    if (rewardText) rewardText->SetText("+" + std::to_string(reward));
+    ShowReward();
     if (successPanel) successPanel->SetActive(true);
 }
 
 void ResultUI::SetReward(int amount) {
     reward = amount;
+    ShowReward();
+}
+
+void ResultUI::ShowReward() {
     if (rewardText) rewardText->SetText("+" + std::to_string(reward));
+    const bool pays = reward > 0 || !replayedText;
+    if (rewardText && rewardText->object().parent()) rewardText->object().parent()->SetActive(pays);
+    if (replayedText) replayedText->object().SetActive(!pays);
 }
 
 void ResultUI::FailPanel() {

@@ -12,6 +12,8 @@ public:
     platform::Ref<platform::SceneObject> failPanel;
     platform::Ref<platform::SceneObject> failMask;
     platform::Ref<platform::ui::Text> rewardText;
+    // Shown instead of the reward's row (rewardText's parent) when a level won before pays nothing.
+    platform::Ref<platform::ui::Text> replayedText;
     int reward = 0;
     // The result shown, for the report: 1 won, 0 lost, -1 none yet.
     int shown = -1;
@@ -26,6 +28,7 @@ public:
             .Field("failPanel", &ResultUI::failPanel)
             .Field("failMask", &ResultUI::failMask)
             .Field("rewardText", &ResultUI::rewardText)
+            .Field("replayedText", &ResultUI::replayedText)
             .Method("Next", &ResultUI::Next)
             .Method("Retry", &ResultUI::Retry);
     }
@@ -33,12 +36,13 @@ public:
     void OnFirstFrame() override;
     void ShowResult(bool isSuccess = true);
     void SuccessPanel();
-    // Changes the reward shown (a level won before pays none).
+    // Changes the reward shown; a level won before pays none, and says so plainly.
     void SetReward(int amount);
     void Next();
     void Retry();
 
 private:
+    void ShowReward();
     void FailPanel();
     void Next_();
 };

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "BeastScene.h"
+#include "flow/AttemptLog.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "targets/TargetShip.h"
@@ -171,6 +172,30 @@ TEST_F(Behaviour, TheAlertLastsJustOverASecond) {
     const float gap = glm::length(player->object().position() - b->object().position());
     Run(0.5f);
     EXPECT_LT(glm::length(player->object().position() - b->object().position()), gap - 0.5f);
+}
+
+// Behind the open settings game time stands still: an alert neither fills its mark nor runs out,
+// and once they close it goes on from where it was instead of charging at once.
+TEST_F(Behaviour, AnAlertHoldsStillBehindTheSettings) {
+    Place(kAhead);
+    BeastBase* b = Beast({0, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return b->isSense; }, 1));
+    Run(0.3f);
+    gm->SetPaused(true);
+    const float timer = b->findTimer;
+    const float fill = b->exclamationMark->progress->fillAmount();
+    ASSERT_GT(timer, 0);
+    Run(1.0f);
+    EXPECT_EQ(b->findTimer, timer);
+    EXPECT_EQ(b->exclamationMark->progress->fillAmount(), fill);
+    EXPECT_TRUE(b->isSense);
+    EXPECT_FALSE(b->isFind);
+
+    gm->SetPaused(false);
+    Run(0.1f);
+    EXPECT_TRUE(b->isSense) << "the alert ran out behind the settings";
+    EXPECT_FALSE(b->isFind);
+    EXPECT_TRUE(RunUntil([&] { return b->isFind; }, 1.0f - timer));
 }
 
 TEST_F(Behaviour, AnAlertEndingWithTheLumberjackInReachAttacksAtOnce) {
@@ -387,21 +412,30 @@ TEST_F(Trapped, ABeastCaughtWhileChasingLetsGoAndLaterResumesItsWaypoint) {
 
 TEST_F(Trapped, ACatchDuringTheAlertEndsItAndTheNextNoticeStartsAfresh) {
     Place(kAhead);
+    AttemptLog::LevelStarted(1, 1);
+    auto attempt = [] { return AttemptLog::Current()->attempts().back(); };
     BeastBase* b = Beast({0, 0, 0});
     TrapNet* trap = Trap({{8, 0, 8}});
     ASSERT_TRUE(RunUntil([&] { return b->isSense; }, 1));
     Run(0.3f);
+    EXPECT_EQ(attempt().sightings, 1);
     b->InTrap(trap);
     EXPECT_FALSE(b->exclamationMark->object().activeSelf());
     EXPECT_EQ(b->findTimer, 0);
     EXPECT_EQ(player->lockEnemyCount, 0);
     Run(10);
+    EXPECT_EQ(attempt().lured, 1) << "caught while it was after him";
     ASSERT_FALSE(b->isInTrap);
     // Seen again: a whole new alert, with its roar.
     ASSERT_TRUE(RunUntil([&] { return b->isSense && b->findTimer > 0; }, 1));
     EXPECT_EQ(b->currentStatus, BeastStatus::Roar);
     EXPECT_TRUE(b->exclamationMark->object().activeSelf());
     EXPECT_EQ(player->lockEnemyCount, 1);
+    // Each notice is a sighting of the attempt; the searches of one alert and chase are not.
+    Run(2);
+    EXPECT_TRUE(b->isFind);
+    EXPECT_EQ(attempt().sightings, 2);
+    EXPECT_EQ(attempt().lured, 1);
 }
 
 TEST_F(Trapped, ABeastCaughtInTheMiddleOfAnAttackCanBiteAfterItsRelease) {

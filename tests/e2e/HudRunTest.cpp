@@ -29,4 +29,29 @@ TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
     EXPECT_TRUE(matches) << text << " with " << have << " of " << need;
 }
 
+TEST(HudRun, TheBarAndTheBadgeCountTheBuildInHandTheLadderFirst) {
+    // Level 8's ladder takes 6 pieces, its ship 24: the game playing itself builds the ladder within
+    // 14 seconds and has not finished the ship by then.
+    struct Case {
+        const char* seconds;
+        const char* label;
+        const char* build;
+    } cases[] = {{"6", "Build the ladder", "ladder"}, {"14", "Build the ship", "ship"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto run = e2e::PlayHeadless(std::string("hud-build-") + c.seconds, std::string("--autoplay --level 8 --seconds ") + c.seconds);
+        ASSERT_TRUE(run.ok()) << run.run.output;
+        const auto& report = run.report;
+        ASSERT_EQ(report["phase"], "Play");
+        ASSERT_FALSE(report[c.build]["complete"].get<bool>()) << report.dump();
+        const std::string need = "/" + std::to_string(report[c.build]["needWood"].get<int>());
+        const auto& bar = report["hud"]["progress"];
+        ASSERT_TRUE(bar.is_object()) << report.dump();
+        EXPECT_EQ(bar["label"], c.label);
+        const std::string text = bar["text"].get<std::string>(), badge = report["player"]["badge"].get<std::string>();
+        EXPECT_TRUE(text.ends_with(need)) << text;
+        EXPECT_TRUE(badge.ends_with(need)) << "the badge over his head counts another total: " << badge;
+    }
+}
+
 }  // namespace

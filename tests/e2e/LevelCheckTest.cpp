@@ -1,6 +1,8 @@
 // The level check: the autopilot plays every layout of the game data from a fresh data folder, for
-// seeds 1, 2 and 3, and must win each first attempt within the layout's par time. A layout that
-// cannot be won breaks the build's tests, naming the level and the seed.
+// seeds 1, 2 and 3, and must win each first attempt within the layout's par time, the way a careful
+// player does: no beast spots him, unless he shows himself to lead it into a net (every beast that
+// spotted him was caught by one). A layout that cannot be won so breaks the build's
+// tests, naming the level and the seed.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -53,6 +55,8 @@ TEST_P(LevelCheck, TheAutopilotWinsTheFirstAttemptWithinPar) {
                                       << report.dump(2);
     EXPECT_LE(first["seconds"].get<double>(), par) << what << ": won after " << first["seconds"] << " s, par is "
                                                    << par << " s";
+    EXPECT_EQ(first["sightings"], first["lured"]) << what << ": spotted by a beast that no net caught\n"
+                                                  << first.dump(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, LevelCheck, ::testing::ValuesIn(Plays()), [](const auto& info) {

@@ -268,11 +268,13 @@ TEST_F(GameFlowTest, NextLevelStoresTheNextNumberAndReloads) {
               (std::vector<std::string>{"TreePool_TreeHeight", "TreePool_TreeMid", "TreePool_TreeShort"}));
 }
 
-// The result screen the tests' play scene lacks: a success panel with its reward text.
+// The result screen the tests' play scene lacks: a success panel with its reward's row and the line
+// a replayed level shows instead.
 ResultUI& AddResultScreen(GameManager& gm) {
     SceneObject* o = NewObject("Result", FindObject("Canvas"));
     auto* r = o->AddComponent<ResultUI>();
-    r->rewardText = NewObject("Reward", o)->AddComponent<ui::Text>();
+    r->rewardText = NewObject("Amount", NewObject("Reward", o))->AddComponent<ui::Text>();
+    r->replayedText = NewObject("Replayed", o)->AddComponent<ui::Text>();
     gm.resultUI = r;
     return *r;
 }
@@ -295,6 +297,9 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     }
     EXPECT_NE(Events().back().find("\"level_completed\", \"level\": 3"), std::string::npos);
     EXPECT_EQ(gm.playUI->coinText->text, "0") << "the counter waits for the coins";
+    EXPECT_EQ(result.rewardText->text, "+" + std::to_string(reward));
+    EXPECT_TRUE(result.rewardText->object().activeInHierarchy());
+    EXPECT_FALSE(result.replayedText->object().activeSelf());
 
     result.Next();
     result.Next();
@@ -314,7 +319,8 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     LogCapture log;
     again.ShowResult(true);
     EXPECT_EQ(second.reward, 0);
-    EXPECT_EQ(second.rewardText->text, "+0");
+    EXPECT_FALSE(second.rewardText->object().activeInHierarchy()) << "a replayed level shows \"+0\"";
+    EXPECT_TRUE(second.replayedText->object().activeSelf()) << "a replayed level does not say it pays nothing";
     EXPECT_TRUE(log.Contains("level 3 was won before; it pays no reward again"));
     second.Next();
     engine.RunFrames(100, 0.02f);
@@ -467,6 +473,51 @@ TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
     gm.ControlStart({100, 100});
     gm.ControlMove({100, 300});
     EXPECT_GT(gm.GetRockerValue(), 0);
+}
+
+// A finger pressed behind the open settings, on the title or while the start move runs, and held
+// on after they close: it never takes the stick, so it neither steers nor begins play.
+TEST_F(GameFlowTest, APressBehindTheSettingsSteersNothingAfterTheResume) {
+    for (GamePhase pressedIn : {GamePhase::Prepare, GamePhase::Start}) {
+        const char* what = pressedIn == GamePhase::Prepare ? "pressed on the title" : "pressed after the start move";
+        GameManager& gm = Load();
+        if (pressedIn == GamePhase::Start) {
+            gm.GameStart();
+            engine.RunFrames(26, 0.02f);
+        }
+        ASSERT_EQ(gm.gp, pressedIn) << what;
+        gm.ShowSettings();
+        ASSERT_TRUE(gm.IsPaused());
+        Input::FeedFingerDown(1, {300, 300});
+        engine.RunFrame(0.02f);
+        Input::FeedFingerMove(1, {300, 500});
+        engine.RunFrames(3, 0.02f);
+        EXPECT_EQ(gm.gp, pressedIn) << what << ": behind the settings";
+        EXPECT_FALSE(gm.joystick.m_bStickHeld) << what << ": behind the settings";
+
+        gm.settingsUI->Hide();
+        if (pressedIn == GamePhase::Prepare) {
+            gm.GameStart();  // the level starts with the finger still down
+            engine.RunFrames(26, 0.02f);
+        }
+        Input::FeedFingerMove(1, {500, 300});
+        engine.RunFrames(3, 0.02f);
+        EXPECT_EQ(gm.gp, GamePhase::Start) << what << ": the held finger began play";
+        EXPECT_FALSE(gm.IsSteering()) << what;
+        EXPECT_EQ(gm.GetRockerValue(), 0) << what << ": the held finger steers";
+        Input::FeedFingerUp(1, {500, 300});
+        engine.RunFrame(0.02f);
+
+        // A new press after the resume takes the stick as always.
+        Input::FeedFingerDown(2, {300, 300});
+        engine.RunFrame(0.02f);
+        Input::FeedFingerMove(2, {300, 500});
+        engine.RunFrame(0.02f);
+        EXPECT_EQ(gm.gp, GamePhase::Play) << what;
+        EXPECT_GT(gm.GetRockerValue(), 0) << what;
+        Input::FeedFingerUp(2, {300, 500});
+        engine.RunFrame(0.02f);
+    }
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {

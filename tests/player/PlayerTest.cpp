@@ -356,6 +356,36 @@ TEST_F(LumberTest, AHandedInPieceIsStackedAgain) {
     EXPECT_EQ(back->localPosition(), slot) << "it stays on the back";
 }
 
+// A pick-up while a handed piece is still on its way to the ship: the piece on the way is not
+// handed out again, and once the flights end every piece the stack counts shows on his back.
+TEST_F(LumberTest, APickUpDuringAHandInShowsEveryPieceTheStackCounts) {
+    pc->InitValue(10);
+    SceneObject* target = NewObject("Ship");
+    target->SetPosition(pc->object().position() + Vec3(4, 0, 0));
+    for (int i = 0; i < 3; ++i) pc->AddWood(nullptr);
+    engine.RunSeconds(0.2f, 0.02f);
+    ASSERT_TRUE(pc->ReduceWood(target));
+    SceneObject* given = nullptr;
+    for (SceneObject* piece : pc->collectWood->children())
+        if (Wood* w = piece->GetComponent<Wood>(); w && w->m_bIsPickedDown) given = piece;
+    ASSERT_TRUE(given);
+    engine.RunFrame(0.02f);
+    ASSERT_TRUE(given->activeSelf()) << "still on its way";
+    pc->AddWood(nullptr);  // a piece he picked up arrives
+    engine.RunSeconds(1.5f, 0.02f);
+
+    EXPECT_FALSE(given->activeSelf()) << "the handed piece reached the ship";
+    ASSERT_EQ(pc->woodList.size(), 3u);
+    int shown = 0;
+    for (SceneObject* piece : pc->collectWood->children()) shown += piece->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    for (const auto& piece : pc->woodList) {
+        ASSERT_TRUE(piece);
+        EXPECT_TRUE(piece->activeSelf());
+        EXPECT_EQ(piece->parent(), pc->collectWood.get());
+    }
+}
+
 TEST_F(LumberTest, AFlownCountLabelIsReusedAndRisesAgainFromItsStartFullyOpaque) {
     pc->InitValue(20);
     struct Seen {

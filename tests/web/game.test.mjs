@@ -163,7 +163,7 @@ describe('the game in a phone browser', () => {
     }
   });
 
-  test('on a phone of 405 x 720 at 2.67 device pixels the canvas fills the screen at device pixels, follows a turn to landscape and back, and the browser neither scrolls nor zooms', async () => {
+  test('on a phone of 405 x 720 at 2.67 device pixels the canvas fills the screen at device pixels, fills it again turned to landscape and back, and the browser neither scrolls nor zooms', async () => {
     const context = await browser.createBrowserContext();
     try {
       const page = await phonePage(context, { width: W, height: H, scale: 2.67 });
@@ -186,8 +186,7 @@ describe('the game in a phone browser', () => {
       assert.deepEqual(portrait.css, [0, 0, W, H], 'the canvas covers the whole screen');
       await page.setViewport({ width: H, height: W, deviceScaleFactor: 2.67, isMobile: true, hasTouch: true, isLandscape: true });
       const landscape = await settled('landscape');
-      assert.ok(Math.abs(landscape.css[3] - W) < 0.5 && Math.abs(landscape.css[2] - W * 9 / 16) < 0.5,
-        `a portrait column as tall as the screen: ${JSON.stringify(landscape)}`);
+      assert.deepEqual(landscape.css, [0, 0, H, W], 'the canvas covers the whole turned screen');
       await page.setViewport({ width: W, height: H, deviceScaleFactor: 2.67, isMobile: true, hasTouch: true });
       assert.deepEqual((await settled('portrait again')).pixels, portrait.pixels);
 

@@ -234,7 +234,7 @@ Buffer Pass() {
 const std::vector<Sound>& GameSounds() {
     static const std::vector<Sound> sounds = {
         {"tap", "button tap", Tap},
-        {"pick", "pick", Pick},
+        {"pick", "pick", Pick, false, -11.0},
         {"tick", "tick", Tick},
         {"bear", "a beast roars on spotting the lumberjack", Bear},
         {"inTrap", "a net catches a beast", InTrap},
@@ -244,7 +244,7 @@ const std::vector<Sound>& GameSounds() {
         {"lumber1", "axe blow", Lumber1},
         {"lumber2", "axe blow", Lumber2},
         {"lumber3", "axe blow", Lumber3},
-        {"music", "the tune under play (loops)", Music, true},
+        {"music", "the tune under play (loops)", Music, true, -12.0},
     };
     return sounds;
 }

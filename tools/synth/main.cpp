@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& s : sounds) {
         if (!only.empty() && !only.count(s.name)) continue;
-        const auto pcm = synth::ToPcm16(s.make());
+        synth::Buffer made = s.make();
+        // A sound at the recipes' own level is left as it is made, sample for sample.
+        if (s.peakDbfs != synth::kPeakDbfs) synth::NormalisePeak(made, s.peakDbfs);
+        const auto pcm = synth::ToPcm16(made);
         std::string error;
         const auto file = out / (std::string(s.name) + ".wav");
         if (!synth::WriteFileAtomically(file, synth::EncodeWav(pcm, synth::kRate), error)) {

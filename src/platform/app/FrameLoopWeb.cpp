@@ -1,5 +1,7 @@
 // The browser's frame loop: one frame per animation frame of the page. A hidden page pauses it
-// (silences the game and saves, through the background hook); a page shown again goes on from where it was.
+// (silences the game and saves, through the background hook); a page shown again goes on from where
+// it was. The page says when it is out of sight (page.js: a hidden tab, or a host page that hides or
+// scrolls away the frame the game plays in), through axe_page_shown.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -46,23 +48,21 @@ void Step(void* arg) {
     }
 }
 
-EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
-    auto& s = *static_cast<LoopState*>(arg);
-    if (s.finished) return EM_FALSE;
-    if (e->hidden && !s.paused) {
+void SetShown(LoopState& s, bool shown) {
+    if (s.finished) return;
+    if (!shown && !s.paused) {
         log::Info("the page is hidden: the game pauses and saves");
         s.paused = true;
         emscripten_pause_main_loop();
         lifecycle::SetForeground(false);  // the music falls silent now: no frame comes to do it
         if (s.hooks.background) s.hooks.background();
-    } else if (!e->hidden && s.paused) {
+    } else if (shown && s.paused) {
         log::Info("the page is shown again: the game goes on");
         s.paused = false;
         s.last = s.hooks.now();
         lifecycle::SetForeground(true);
         emscripten_resume_main_loop();
     }
-    return EM_FALSE;
 }
 
 }  // namespace
@@ -71,10 +71,12 @@ void RunFrameLoop(FrameLoopHooks hooks) {
     LoopState& s = State();
     s.hooks = std::move(hooks);
     s.last = s.hooks.now();
-    emscripten_set_visibilitychange_callback(&s, EM_FALSE, OnVisibilityChange);
     // Frame rate 0: the page's animation frames. Simulating an endless loop leaves this function
     // without unwinding its callers' stack, so the engine that RunApp made stays where it is.
     emscripten_set_main_loop_arg(Step, &s, 0, 1);
 }
 
 }  // namespace platform
+
+// From the page: 0 when the game went out of the player's sight, 1 when it is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void axe_page_shown(int shown) { platform::SetShown(platform::State(), shown != 0); }

@@ -112,11 +112,12 @@ bool GlDisplay::MakeCurrent() {
 void GlDisplay::UpdateSize() {
     if (!window_) return;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
-    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    window_host::DrawableSize(window_, width_, height_);
     width_ = std::max(1, width_);
     height_ = std::max(1, height_);
     // The game's screen is the drawable in pixels (twice the window's points on a high-DPI screen).
     Screen::Set(width_, height_);
+    Screen::SetInsets(window_host::SafeInsets(window_));
 }
 
 bool GlDisplay::Pump() {

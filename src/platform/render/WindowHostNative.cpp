@@ -9,4 +9,9 @@ void Prepare(SDL_Window*) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
 }
 
+void DrawableSize(SDL_Window* window, int& width, int& height) { SDL_GL_GetDrawableSize(window, &width, &height); }
+
+// A desktop window has nothing over it.
+ScreenInsets SafeInsets(SDL_Window*) { return {}; }
+
 }  // namespace platform::window_host

@@ -4,6 +4,7 @@
 // with its id and phase, at its point in the canvas's pixels from the bottom-left, as the desktop's
 // window gives them. Every touch event's default is prevented, so the browser neither scrolls,
 // zooms nor opens a long-press menu over the game, nor makes mouse clicks of the touches.
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/core/Math.h"
@@ -14,6 +15,24 @@ namespace platform::window_host {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+
+// The page's word (page.js) on the canvas's device pixels: written into out[0], out[1]; false
+// where the page offers none.
+EM_JS(int, axe_page_canvas_pixels, (int* out), {
+    if (typeof window.axeCanvasPixels !== 'function') return 0;
+    var p = window.axeCanvasPixels();
+    HEAP32[out >> 2] = p[0];
+    HEAP32[(out >> 2) + 1] = p[1];
+    return 1;
+});
+
+// The page's safe-area insets in CSS pixels (top, right, bottom, left) into out[0..3].
+EM_JS(int, axe_page_safe_insets, (float* out), {
+    if (typeof window.axeSafeInsets !== 'function') return 0;
+    var v = window.axeSafeInsets();
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = v[i];
+    return 1;
+});
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     double cssW = 0, cssH = 0;
@@ -38,6 +57,30 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 }  // namespace
+
+// SDL sizes the canvas to its CSS size times the device pixel ratio, truncated (at 2.6, 915 CSS
+// pixels make 2378 device pixels instead of the screen's 2379): the page's exact count wins.
+void DrawableSize(SDL_Window*, int& width, int& height) {
+    int want[2] = {0, 0};
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    if (axe_page_canvas_pixels(want) && want[0] > 0 && want[1] > 0 && (want[0] != width || want[1] != height)) {
+        emscripten_set_canvas_element_size(kCanvas, want[0], want[1]);
+        width = want[0];
+        height = want[1];
+    }
+}
+
+ScreenInsets SafeInsets(SDL_Window*) {
+    float css[4] = {0, 0, 0, 0};
+    if (!axe_page_safe_insets(css)) return {};
+    double cssW = 0, cssH = 0;
+    int pixelsW = 0, pixelsH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    emscripten_get_canvas_element_size(kCanvas, &pixelsW, &pixelsH);
+    if (cssW <= 0 || cssH <= 0) return {};
+    const float sx = static_cast<float>(pixelsW / cssW), sy = static_cast<float>(pixelsH / cssH);
+    return {css[0] * sy, css[1] * sx, css[2] * sy, css[3] * sx};
+}
 
 void Prepare(SDL_Window*) {
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, nullptr);

@@ -40,6 +40,10 @@ float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
     match = std::clamp(match, 0.0f, 1.0f);
     // Blending the logarithms keeps the scale symmetric: a screen twice as wide and half as tall
     // as the reference keeps scale 1 at match 0.5.
+    // A screen turned the other way from the reference (a landscape window for a portrait design)
+    // is measured turned back: the interface is sized by the screen's shorter side as in portrait,
+    // and a phone turned mid-level keeps its buttons and texts the size they were.
+    if ((screen.x > screen.y) != (reference.x > reference.y) && screen.x != screen.y) screen = Vec2(screen.y, screen.x);
     float lw = std::log2(screen.x / reference.x), lh = std::log2(screen.y / reference.y);
     float s = std::exp2(lw + (lh - lw) * match);
     return std::isfinite(s) && s > 0 ? s : 1;

@@ -2,7 +2,8 @@
 //
 // Screen space: drawn over the 3D view, scaled from a portrait reference resolution (1080 x 1920)
 // to the screen by blending the width and height ratios (matchWidthOrHeight 0 = width only, 1 =
-// height only, 0.5 = halfway, in log space). The canvas places its own object so that one canvas
+// height only, 0.5 = halfway, in log space); a landscape screen is measured as the same screen
+// turned to portrait, so the interface keeps its size when the screen turns. The canvas places its own object so that one canvas
 // unit covers `scaleFactor()` pixels and the world position of any widget below is its screen
 // point in pixels (bottom-left origin, y up).
 //

@@ -97,9 +97,10 @@ void PlaceLabels(const std::vector<LabelRequest>& labels, const Rect& safe, cons
     }
 }
 
-Rect SafeArea(int width, int height) {
+Rect SafeArea(int width, int height, const ScreenInsets& insets) {
     const float m = 0.025f * static_cast<float>(std::max(0, std::min(width, height)));
-    return Rect{m, m, std::max(0.0f, width - 2 * m), std::max(0.0f, height - 2 * m)};
+    const float x = insets.left + m, y = insets.bottom + m;
+    return Rect{x, y, std::max(0.0f, width - insets.right - m - x), std::max(0.0f, height - insets.top - m - y)};
 }
 
 }  // namespace platform::ui

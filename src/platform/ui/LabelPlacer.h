@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/UiGeometry.h"
 
 namespace platform::ui {
@@ -36,7 +37,8 @@ std::vector<Vec2> PlaceLabels(const std::vector<LabelRequest>& labels, const Rec
 void PlaceLabels(const std::vector<LabelRequest>& labels, const Rect& safe, const std::vector<Rect>& keepClear, float gap,
                  std::vector<Vec2>& out, LabelScratch& scratch);
 
-// The safe area of a screen: its rectangle less a margin of 2.5 % of its shorter side.
-Rect SafeArea(int width, int height);
+// The safe area of a screen: its rectangle less its insets (a status bar, a notch: pixels from each
+// edge) and a margin of 2.5 % of its shorter side.
+Rect SafeArea(int width, int height, const ScreenInsets& insets = {});
 
 }  // namespace platform::ui

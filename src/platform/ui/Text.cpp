@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 #include "platform/scene/ComponentRegistry.h"
 
 namespace platform::ui {
@@ -13,6 +15,7 @@ void Text::Declare(Fields<Text>& f) {
         .Field("horizontalAlign", &Text::horizontalAlign)
         .Field("verticalAlign", &Text::verticalAlign)
         .Field("wrap", &Text::wrap)
+        .Field("fitWidth", &Text::fitWidth)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("outlineColor", &Text::outlineColor)
         .Field("outlineWidth", &Text::outlineWidth)
@@ -26,7 +29,7 @@ TextLayout Text::Layout(const Rect& rect, float pixelsPerUnit) const {
     std::shared_ptr<Font> f = ResolveFont();
     if (!f) return {};
     TextStyle s;
-    s.fontSize = fontSize;
+    s.fontSize = FittedSize(rect.width);
     s.horizontal = horizontalAlign;
     s.vertical = verticalAlign;
     s.wrap = wrap;
@@ -39,11 +42,19 @@ float Text::preferredWidth() const {
     return f ? MeasureText(*f, text, fontSize) : 0;
 }
 
+float Text::FittedSize(float width) const {
+    if (!fitWidth || width <= 0) return fontSize;
+    const float wide = preferredWidth();
+    if (wide <= width) return fontSize;
+    // The width of a line grows with the size: one scale brings it within the rectangle.
+    return std::max(fontSize * 0.25f, fontSize * width / wide);
+}
+
 void Text::Build(const DrawContext& ctx, std::vector<DrawPart>& out) {
     if (text.empty()) return;
     std::shared_ptr<Font> f = ResolveFont();
     if (!f) return;
-    CacheKey key{text, f.get(), ctx.rect, ctx.pixelsPerUnit, fontSize, lineSpacing, horizontalAlign, verticalAlign, wrap};
+    CacheKey key{text, f.get(), ctx.rect, ctx.pixelsPerUnit, fontSize, lineSpacing, horizontalAlign, verticalAlign, wrap, fitWidth};
     // A cached layout holds while its atlas picture is still the atlas's (a full atlas is replaced
     // by a taller one, which moves every glyph's texture place).
     FontAtlas* atlas = cache_.pixelSize ? f->FindAtlas(cache_.pixelSize) : nullptr;

@@ -19,6 +19,9 @@ public:
     HAlign horizontalAlign = HAlign::Center;
     VAlign verticalAlign = VAlign::Middle;
     bool wrap = true;
+    // A text that would be wider than its rectangle is drawn smaller so that its widest line fits
+    // (down to a quarter of fontSize): a counter whose value can grow without bound never spills out.
+    bool fitWidth = false;
     float lineSpacing = 1;
     // Drawn when the colour is not fully clear and the width (canvas units) is above 0.
     Color outlineColor = Color::Clear();
@@ -33,6 +36,8 @@ public:
     TextLayout Layout(const Rect& rect, float pixelsPerUnit = 1) const;
     // Width of the widest line at this size, canvas units.
     float preferredWidth() const;
+    // The size drawn in a rectangle `width` canvas units wide: fontSize, or less with fitWidth.
+    float FittedSize(float width) const;
 
     void Build(const DrawContext& ctx, std::vector<DrawPart>& out) override;
 
@@ -47,7 +52,7 @@ private:
         float pixelsPerUnit = 0, fontSize = 0, lineSpacing = 0;
         HAlign h = HAlign::Center;
         VAlign v = VAlign::Middle;
-        bool wrap = false;
+        bool wrap = false, fitWidth = false;
         bool operator==(const CacheKey&) const = default;
     };
     CacheKey cacheKey_;

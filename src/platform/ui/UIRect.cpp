@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -14,7 +15,8 @@ void UIRect::Declare(Fields<UIRect>& f) {
         .Field("pivot", &UIRect::pivot)
         .Field("sizeDelta", &UIRect::sizeDelta)
         .Field("anchoredPosition", &UIRect::anchoredPosition)
-        .Field("keepClear", &UIRect::keepClear);
+        .Field("keepClear", &UIRect::keepClear)
+        .Field("safeArea", &UIRect::safeArea);
 }
 
 namespace {
@@ -34,7 +36,26 @@ Rect UIRect::RectOf(const SceneObject& o) {
 
 Rect UIRect::rect() const { return RectIn(ParentRectOf(object())); }
 
-Rect UIRect::RectIn(const Rect& parent) const {
+Rect UIRect::LayoutSpace(const Rect& parent) const {
+    const ScreenInsets& in = Screen::insets();
+    if (!safeArea || in == ScreenInsets{} || !objectPtr()) return parent;
+    const SceneObject* p = object().parent();
+    const Canvas* root = nullptr;
+    for (const SceneObject* a = p; a; a = a->parent())
+        if (const Canvas* c = a->GetComponent<Canvas>(); c && c->isRoot()) root = c;
+    if (!p || !root || !root->isScreenSpace()) return parent;
+    // The safe area in screen pixels, brought into the parent's own space (a screen canvas's world
+    // space is the screen's pixels); the parent's rectangle is cut to it.
+    const Mat4 toParent = p->worldToLocal();
+    const Vec2 lo = Vec2(toParent * Vec4(in.left, in.bottom, 0, 1));
+    const Vec2 hi = Vec2(toParent * Vec4(Screen::width() - in.right, Screen::height() - in.top, 0, 1));
+    const Vec2 a = glm::max(parent.min(), glm::min(lo, hi)), b = glm::min(parent.max(), glm::max(lo, hi));
+    if (!(b.x > a.x && b.y > a.y)) return parent;
+    return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+Rect UIRect::RectIn(const Rect& whole) const {
+    const Rect parent = LayoutSpace(whole);
     Vec2 s = (anchorMax - anchorMin) * parent.size() + sizeDelta;
     s = glm::max(s, Vec2(0));
     return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
@@ -72,9 +93,9 @@ void UIRect::Apply() {
     ApplyIn(ParentRectOf(o));
 }
 
-void UIRect::ApplyIn(const Rect& parent) {
+void UIRect::ApplyIn(const Rect& whole) {
     SceneObject& o = object();
-    const Vec2 ref = AnchorReference(parent);
+    const Vec2 ref = AnchorReference(LayoutSpace(whole));
     const Vec3 local = o.localPosition();
     if (applied_ && anchoredPosition == lastAnchored_ && Vec2(local) != lastLocal_) {
         // Moved from outside since the last layout: the new place is the new offset.

@@ -28,6 +28,10 @@ public:
     // Under a screen canvas: labels drawn in the world keep off this rectangle (the HUD's counters
     // and buttons, which a label must never hide behind).
     bool keepClear = false;
+    // Under a screen canvas: laid out in the part of its parent's rectangle inside the screen's
+    // safe area (Screen::insets()), so that it and everything below it stays clear of a status
+    // bar, a notch or a home indicator. The whole parent where the screen has no insets.
+    bool safeArea = false;
 
     static void Declare(Fields<UIRect>& f);
 
@@ -63,6 +67,8 @@ public:
 private:
     // The point in the parent's space the anchors and pivot put the object at, before the offset.
     Vec2 AnchorReference(const Rect& parent) const;
+    // The parent's rectangle this one is laid out in: `parent`, or its part inside the safe area.
+    Rect LayoutSpace(const Rect& parent) const;
 
     bool applied_ = false;
     Vec2 lastRef_{0};

@@ -306,7 +306,7 @@ const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceLabelsNow() {
     }
     const float gap = 0.008f * static_cast<float>(std::min(w, h));
     std::vector<Vec2>& moves = labelMoves_;
-    PlaceLabels(requests, SafeArea(w, h), keepClear_, gap, moves, labelScratch_);
+    PlaceLabels(requests, SafeArea(w, h, Screen::insets()), keepClear_, gap, moves, labelScratch_);
     for (size_t i = 0; i < out.size(); ++i) {
         LabelPlacement& p = out[i];
         p.placed = Rect{p.natural.x + moves[i].x, p.natural.y + moves[i].y, p.natural.width, p.natural.height};

@@ -69,6 +69,65 @@ TEST_F(RoutineFixture, WaitOneFrameResumesInEachFollowingFrame) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"f0", "f1", "done2"}));
 }
 
+// Starts one routine from inside a step of a frame (the physics step or the frame step, both
+// before the routines' turn in that frame) and notes the frames it starts and resumes in.
+class StepStarter : public Behaviour {
+public:
+    enum class Step { Physics, Frame };
+    Step step = Step::Frame;
+    bool seconds = false;  // waits Seconds(0) instead of the next frame
+    std::vector<int64_t> frames;
+
+    void PhysicsStep() override {
+        if (step == Step::Physics) StartOnce();
+    }
+    void FrameStep() override {
+        if (step == Step::Frame) StartOnce();
+    }
+
+private:
+    void StartOnce() {
+        if (started_) return;
+        started_ = true;
+        StartRoutine(Wait());
+    }
+    Routine Wait() {
+        frames.push_back(Time::frameCount());
+        if (seconds)
+            co_await Seconds(0);
+        else
+            co_await NextFrame();
+        frames.push_back(Time::frameCount());
+    }
+    bool started_ = false;
+};
+
+// Camera moves and coin flights begin with such a wait: resumed in the frame that started it, they
+// would run a frame early.
+TEST(RoutineInAStep, ResumesOnlyInTheNextFrame) {
+    struct Case {
+        const char* what;
+        StepStarter::Step step;
+        bool seconds;
+    } cases[] = {{"the frame step, the next frame", StepStarter::Step::Frame, false},
+                 {"the frame step, no seconds", StepStarter::Step::Frame, true},
+                 {"a physics step, the next frame", StepStarter::Step::Physics, false},
+                 {"a physics step, no seconds", StepStarter::Step::Physics, true}};
+    for (const Case& c : cases) {
+        Engine e;
+        e.RunFrames(2, 0.02f);
+        auto* s = NewObject("starter")->AddComponent<StepStarter>();
+        s->step = c.step;
+        s->seconds = c.seconds;
+        e.RunFrame(0.02f);
+        ASSERT_FALSE(s->frames.empty()) << c.what << ": it starts in its first frame";
+        EXPECT_EQ(s->frames.size(), 1u) << c.what << ": it resumed in the frame that started it";
+        e.RunFrames(2, 0.02f);
+        ASSERT_EQ(s->frames.size(), 2u) << c.what;
+        EXPECT_EQ(s->frames[1], s->frames[0] + 1) << c.what;
+    }
+}
+
 TEST_F(RoutineFixture, WaitSecondsCountsFramesAtAFixedFrameTime) {
     struct Case {
         float wait, dt;

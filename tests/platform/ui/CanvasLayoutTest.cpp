@@ -14,6 +14,10 @@ TEST(CanvasScale, BlendsWidthAndHeightRatios) {
         {{1920, 1080}, 0.5f, 1},       // twice as wide and half as tall cancel out in log space
         {{720, 1280}, 0.5f, 2.0f / 3}, {{1080, 1920}, 7, 1},          // match is clamped
         {{0, 1920}, 0.5f, 1},          // no screen yet
+        // A landscape screen is measured turned to portrait: the shorter side sizes the interface,
+        // and a phone turned either way shows it at one size.
+        {{1920, 1080}, 0, 1},          {{1920, 1080}, 1, 1},          {{1280, 720}, 0.5f, 2.0f / 3},
+        {{844, 390}, 0.5f, 0.39842f},  {{390, 844}, 0.5f, 0.39842f},
     };
     for (auto c : cases)
         EXPECT_NEAR(Canvas::ScaleFactor(c.screen, {1080, 1920}, c.match), c.scale, 1e-4f)
@@ -89,6 +93,69 @@ TEST_F(CanvasLayoutTest, AnchorsAndPivotsPlaceTheRectangle) {
     parent->SetSizeDelta({800, 100});
     EXPECT_EQ(fill->size(), Vec2(800, 100));
     EXPECT_EQ(inner->size(), Vec2(400, 100));
+}
+
+TEST_F(CanvasLayoutTest, AWidgetInTheSafeAreaKeepsClearOfTheInsetsWhileTheRestFillsTheScreen) {
+    // A HUD laid out in the safe area, with a label at its top-left corner and a bar stretched
+    // along its top; a backdrop beside it fills the whole screen.
+    UIRect* hud = Widget("HUD", {0, 0}, {0, 0});
+    hud->FillParent();
+    hud->safeArea = true;
+    UIRect* label = Widget("Level", {50, -70}, {520, 120}, &hud->object());
+    label->anchorMin = label->anchorMax = label->pivot = Vec2(0, 1);
+    UIRect* bar = Widget("Bar", {0, 0}, {0, 64}, &hud->object());
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = {0.5f, 1};
+    UIRect* backdrop = Widget("Dim", {0, 0}, {0, 0});
+    backdrop->FillParent();
+    struct Case {
+        const char* what;
+        int w, h;
+        ScreenInsets insets;  // pixels
+    } cases[] = {
+        {"no insets", 1080, 1920, {}},
+        {"a phone's status bar and home indicator", 1080, 1920, {141, 0, 102, 0}},
+        {"a notch on the left in landscape", 2532, 1170, {0, 141, 63, 141}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::Set(c.w, c.h);
+        Screen::SetInsets(c.insets);
+        ui->Layout();
+        const float s = canvas->scaleFactor();
+        const Rect l = label->worldRect(), b = bar->worldRect(), d = backdrop->worldRect();
+        EXPECT_NEAR(l.xMin(), c.insets.left + 50 * s, 0.05f);
+        EXPECT_NEAR(l.yMax(), c.h - c.insets.top - 70 * s, 0.05f);
+        EXPECT_NEAR(b.xMin(), c.insets.left, 0.05f);
+        EXPECT_NEAR(b.xMax(), c.w - c.insets.right, 0.05f);
+        EXPECT_NEAR(b.yMax(), c.h - c.insets.top, 0.05f);
+        EXPECT_NEAR(hud->worldRect().yMin(), c.insets.bottom, 0.05f);
+        EXPECT_NEAR(d.xMin(), 0, 0.05f);
+        EXPECT_NEAR(d.yMax(), c.h, 0.05f);
+        EXPECT_NEAR(d.width, c.w, 0.05f);
+    }
+}
+
+TEST(ScreenInsets, ReportsThatMakeNoSenseAreTamed) {
+    Screen::Set(1080, 1920);
+    struct Case {
+        ScreenInsets given, kept;
+    } cases[] = {
+        {{141, 0, 102, 0}, {141, 0, 102, 0}},
+        {{-5, NAN, INFINITY, 3}, {0, 0, 0, 3}},
+        // Opposite insets leave at least half the screen.
+        {{1500, 800, 500, 0}, {720, 540, 240, 0}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetInsets(c.given);
+        const ScreenInsets& k = Screen::insets();
+        EXPECT_NEAR(k.top, c.kept.top, 1e-3f);
+        EXPECT_NEAR(k.right, c.kept.right, 1e-3f);
+        EXPECT_NEAR(k.bottom, c.kept.bottom, 1e-3f);
+        EXPECT_NEAR(k.left, c.kept.left, 1e-3f);
+    }
+    Screen::SetInsets({});
 }
 
 TEST_F(CanvasLayoutTest, MovingTheObjectMovesTheRectangle) {

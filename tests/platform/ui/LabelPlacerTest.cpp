@@ -78,6 +78,10 @@ TEST(LabelPlacer, BadNumbersMoveNothing) {
     EXPECT_NEAR(safe.x, 27, 1e-3f);
     EXPECT_NEAR(safe.width, 1080 - 54, 1e-3f);
     EXPECT_EQ(SafeArea(0, 0).width, 0);
+    // The screen's insets come off before the margin: a status bar of 141 px at the top.
+    Rect under = SafeArea(1080, 1920, {141, 0, 0, 0});
+    EXPECT_NEAR(under.y, 27, 1e-3f);
+    EXPECT_NEAR(under.yMax(), 1920 - 141 - 27, 1e-3f);
 }
 
 }  // namespace

@@ -103,6 +103,39 @@ TEST_F(TextLayoutTest, SizeScalesTheText) {
     EXPECT_NEAR(big.bounds.height, 2 * small.bounds.height, 0.01f);
 }
 
+TEST_F(TextLayoutTest, AFittedTextShrinksToItsRectangleAndNoFurther) {
+    Text t;
+    t.fontSize = 60;
+    t.wrap = false;
+    t.fitWidth = true;
+    struct Case {
+        const char* text;
+        float width;
+        bool shrinks;
+    } cases[] = {{"57", 200, false}, {"1000.0M", 200, true}, {"1000.0M", 5, true}, {"", 200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.SetText(c.text);
+        TextLayout l = t.Layout(Rect{0, 0, c.width, 110});
+        const float size = t.FittedSize(c.width);
+        if (!c.shrinks) {
+            EXPECT_EQ(size, 60);
+            continue;
+        }
+        EXPECT_LT(size, 60);
+        EXPECT_GE(size, 15) << "never below a quarter of its size";
+        ASSERT_EQ(l.lineWidths.size(), 1u);
+        if (size > 15) {
+            EXPECT_LE(l.lineWidths[0], c.width + 0.5f) << "spills out of its rectangle";
+        }
+    }
+    // Without fitWidth the text keeps its size and runs past the rectangle.
+    t.fitWidth = false;
+    t.SetText("1000.0M");
+    EXPECT_EQ(t.FittedSize(200), 60);
+    EXPECT_GT(t.Layout(Rect{0, 0, 200, 110}).lineWidths.at(0), 200);
+}
+
 TEST_F(TextLayoutTest, WordsWrapToTheWidthAndNeverHang) {
     const float digit = kDigit * 100;
     // "00 00" does not fit in 4 digits' width: the second word goes down.

@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         Input::Reset();
         Screen::Set(1080, 1920);
+        Screen::SetInsets({});
     }
 
     // A fixed-size widget centred on `center` (canvas units from the parent's centre).

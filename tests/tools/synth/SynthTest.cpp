@@ -1,6 +1,6 @@
 // The sound effects in data/Sounds are made by axe_synth. These tests keep the two from drifting
 // apart and check that every committed sound is one the game can play and that sounds right on the
-// meters: its length, a peak near -3 dBFS, no clipping, no DC, soft edges.
+// meters: its length, the peak its place in the mix gives it, no clipping, no DC, soft edges.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/json/Json.h"
 #include "platform/scene/Resources.h"
 
 using namespace platform;
@@ -21,15 +23,16 @@ namespace {
 struct Expected {
     const char* name;
     double minSeconds, maxSeconds;
+    double peakDbfs = -3.0;  // its place in the mix
 };
-// The game's sounds with the length each should have.
+// The game's sounds with the length and the peak each should have.
 const Expected kSounds[] = {
-    {"tap", 0.05, 0.15},    {"pick", 0.1, 0.3},     {"tick", 0.05, 0.1},     {"bear", 0.8, 1.5},
-    {"inTrap", 0.4, 1.0},   {"button", 0.08, 0.25}, {"pass", 0.8, 1.5},      {"handIn", 0.15, 0.4},
-    {"lumber1", 0.2, 0.6},  {"lumber2", 0.2, 0.6},  {"lumber3", 0.2, 0.6},
+    {"tap", 0.05, 0.15},    {"pick", 0.1, 0.3, -11},  {"tick", 0.05, 0.1},     {"bear", 0.8, 1.5},
+    {"inTrap", 0.4, 1.0},   {"button", 0.08, 0.25},   {"pass", 0.8, 1.5},      {"handIn", 0.15, 0.4},
+    {"lumber1", 0.2, 0.6},  {"lumber2", 0.2, 0.6},    {"lumber3", 0.2, 0.6},
 };
 // The music, which loops.
-const Expected kMusic{"music", 10, 20};
+const Expected kMusic{"music", 10, 20, -12};
 
 std::filesystem::path SynthBinary() { return std::filesystem::path(AXE_BINARY_PATH).parent_path() / "axe_synth"; }
 
@@ -93,7 +96,7 @@ TEST_F(SynthTest, EverySoundIsAPlayableClipOfTheRightLengthAndLevel) {
             fullScale += s == 32767 || s == -32768;
             sum += s;
         }
-        EXPECT_NEAR(Dbfs(peak / 32768.0), -3.0, 0.5);
+        EXPECT_NEAR(Dbfs(peak / 32768.0), e.peakDbfs, 0.5);
         EXPECT_EQ(fullScale, 0) << "clipped";
         EXPECT_LT(std::abs(sum / static_cast<double>(clip->samples.size())), 32768 * 0.002) << "DC offset";
         // Fades: the sound starts and ends at silence, with no click at either edge.
@@ -142,7 +145,7 @@ TEST_F(SynthTest, TheMusicLoopsWithoutASeamAtAnEvenLevel) {
         fullScale += v == 32767 || v == -32768;
         sum += v;
     }
-    EXPECT_NEAR(Dbfs(peak / 32768.0), -3.0, 0.5);
+    EXPECT_NEAR(Dbfs(peak / 32768.0), kMusic.peakDbfs, 0.5);
     EXPECT_EQ(fullScale, 0) << "clipped";
     EXPECT_LT(std::abs(sum / static_cast<double>(n)), 32768 * 0.002) << "DC offset";
     // Looped, the last sample runs into the first: the step there is like the steps around it, not
@@ -169,6 +172,54 @@ TEST_F(SynthTest, TheMusicLoopsWithoutASeamAtAnEvenLevel) {
         for (size_t i = sec; i < sec + 44100; ++i) e += static_cast<double>(s[i]) * s[i];
         EXPECT_NEAR(10 * std::log10(e / 44100), 10 * std::log10(whole / static_cast<double>(n)), 4.0) << "second " << sec / 44100;
     }
+}
+
+// How loud a sound is as it plays: the RMS of its loudest 400 ms (the whole sound when it is shorter),
+// dB below full scale, at the volume the game plays it.
+double PlayedLevel(const AudioClip& clip, double volume) {
+    const auto& s = clip.samples;
+    const size_t window = std::min<size_t>(s.size(), static_cast<size_t>(0.4 * clip.sampleRate));
+    double energy = 0, loudest = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        energy += static_cast<double>(s[i]) * s[i];
+        if (i >= window) energy -= static_cast<double>(s[i - window]) * s[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, energy);
+    }
+    return 10 * std::log10(std::max(loudest / static_cast<double>(window), 1e-12) / (32768.0 * 32768.0)) + Dbfs(volume);
+}
+
+// The volume the play scene's music source plays at.
+double MusicVolume() {
+    std::ifstream in(std::filesystem::path(AXE_RESOURCE_DIR) / "Scenes" / "PlayScene.json");
+    const JsonValue scene = JsonValue::parse(in, nullptr, false);
+    for (const JsonValue& o : scene["objects"])
+        if (o.value("name", "") == "AudioManager")
+            for (const JsonValue& c : o["components"])
+                if (c.value("type", "") == "AudioSource" && c["fields"].value("loop", false)) return c["fields"].value("volume", 1.0);
+    ADD_FAILURE() << "the play scene has no looping music source";
+    return 1;
+}
+
+TEST_F(SynthTest, TheEffectsSoundClearlyOverTheMusicAndThePickIsNotTheLoudest) {
+    auto music = Resources::Load<AudioClip>("Sounds/music");
+    ASSERT_TRUE(music) << Resources::LastError();
+    const double musicLevel = PlayedLevel(*music, MusicVolume());
+    std::string loudest;
+    double loudestLevel = -1000;
+    for (const Expected& e : kSounds) {
+        auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + e.name);
+        ASSERT_TRUE(clip) << Resources::LastError();
+        const double level = PlayedLevel(*clip, 1.0);  // every effect plays at full volume
+        if (level > loudestLevel) {
+            loudestLevel = level;
+            loudest = e.name;
+        }
+        // The chop is the sound heard most: it must stand clear of the music under it.
+        if (std::string(e.name).rfind("lumber", 0) == 0) {
+            EXPECT_GE(level - musicLevel, 6.0) << e.name << " at " << level << " dB over the music at " << musicLevel << " dB";
+        }
+    }
+    EXPECT_NE(loudest, "pick") << "the pick, heard with every piece, is the loudest effect";
 }
 
 TEST_F(SynthTest, BadArgumentsAreRefusedWithoutWritingAnything) {
