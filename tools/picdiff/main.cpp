@@ -10,7 +10,6 @@
 //   picdiff mean=M rmse=R psnr_db=P differ_pct=D visible_pct=V max=X blurred_mean=BM blurred_visible_pct=BV
 // Differences are in levels of 0..255 over the red, green and blue channels; "visible" is a step of
 // more than 16 levels in some channel. Exit code 2 on unreadable or differently sized pictures.
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -19,24 +18,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/Picture.h"
+
 namespace {
 
+using tools::Load;
+using tools::Picture;
+
 constexpr int kVisible = 16;
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    int At(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * w + x) * 3 + c]; }
-};
-
-bool Load(const char* path, Picture& out) {
-    int n = 0;
-    unsigned char* p = stbi_load(path, &out.w, &out.h, &n, 3);
-    if (!p) return false;
-    out.rgb.assign(p, p + static_cast<size_t>(out.w) * out.h * 3);
-    stbi_image_free(p);
-    return true;
-}
 
 // Each pixel the mean of the 3 x 3 around it (cut at the borders).
 Picture Blur(const Picture& in) {

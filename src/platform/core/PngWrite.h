@@ -12,4 +12,7 @@ namespace platform::png {
 // file. On failure `error` names the file and the reason.
 bool Write(const std::string& path, int width, int height, int comp, const uint8_t* pixels, std::string& error);
 
+// The backend's encoder: the whole file at `file`; false when it could not be written.
+bool Encode(const std::string& file, int width, int height, int comp, const uint8_t* pixels);
+
 }  // namespace platform::png

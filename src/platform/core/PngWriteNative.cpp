@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool Encode(std::FILE* f, int width, int height, int comp, const uint8_t* pixels) {
+bool EncodeInto(std::FILE* f, int width, int height, int comp, const uint8_t* pixels) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (std::fwrite(kSignature, 1, 8, f) != 8) return false;
     std::vector<uint8_t> ihdr;
@@ -72,27 +71,11 @@ bool Encode(std::FILE* f, int width, int height, int comp, const uint8_t* pixels
 
 }  // namespace
 
-bool Write(const std::string& path, int width, int height, int comp, const uint8_t* pixels, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    bool ok = false;
-    {
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(tmp.c_str(), "wb"));
-        ok = f && (comp == 3 || comp == 4) && width > 0 && height > 0 && Encode(f.get(), width, height, comp, pixels);
-        if (f && std::fclose(f.release()) != 0) ok = false;
-    }
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        error = "cannot write '" + path + "'";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot write '" + path + "': " + ec.message();
-        return false;
-    }
-    return true;
+bool Encode(const std::string& file, int width, int height, int comp, const uint8_t* pixels) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "wb"));
+    if (!f) return false;
+    const bool ok = EncodeInto(f.get(), width, height, comp, pixels);
+    return std::fclose(f.release()) == 0 && ok;
 }
 
 }  // namespace platform::png
