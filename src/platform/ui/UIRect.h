@@ -32,6 +32,11 @@ public:
     // safe area (Screen::insets()), so that it and everything below it stays clear of a status
     // bar, a notch or a home indicator. The whole parent where the screen has no insets.
     bool safeArea = false;
+    // Canvas units; 0 x 0: off. When a box of this size centred on the layout space does not fit
+    // in it (a panel on a short landscape screen), the widget is scaled down about that centre,
+    // its place with it, until the box fits. Widgets that share one box (a panel and the buttons
+    // placed around it) keep their arrangement. Scaled at most down to a tenth.
+    Vec2 fitBox{0, 0};
 
     static void Declare(Fields<UIRect>& f);
 
@@ -69,11 +74,15 @@ private:
     Vec2 AnchorReference(const Rect& parent) const;
     // The parent's rectangle this one is laid out in: `parent`, or its part inside the safe area.
     Rect LayoutSpace(const Rect& parent) const;
+    // The scale fitBox asks for in `space` (1 when it fits or is off).
+    float FitScale(const Rect& space) const;
 
     bool applied_ = false;
     Vec2 lastRef_{0};
     Vec2 lastLocal_{0};
     Vec2 lastAnchored_{0};
+    Vec2 lastCentre_{0};
+    float lastScale_ = 1;
 };
 
 }  // namespace platform::ui

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "UiTestScene.h"
@@ -134,6 +135,36 @@ TEST_F(CanvasLayoutTest, AWidgetInTheSafeAreaKeepsClearOfTheInsetsWhileTheRestFi
         EXPECT_NEAR(d.xMin(), 0, 0.05f);
         EXPECT_NEAR(d.yMax(), c.h, 0.05f);
         EXPECT_NEAR(d.width, c.w, 0.05f);
+    }
+}
+
+TEST_F(CanvasLayoutTest, APanelAndItsButtonShrinkTogetherToFitAShortScreen) {
+    // A card of 860 x 860 units a little above the centre, its button below it, both in a box of
+    // 900 x 1000 units.
+    UIRect* panel = Widget("Panel", {0, 60}, {860, 860});
+    UIRect* next = Widget("Next", {0, -250}, {520, 160});
+    for (UIRect* r : {panel, next}) r->fitBox = {900, 1000};
+    struct Case {
+        int w, h;
+        bool shrinks;
+    } cases[] = {{1080, 1920, false}, {2340, 1080, true}, {1688, 780, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Screen::Set(c.w, c.h);
+        ui->Layout();
+        const float s = canvas->scaleFactor();
+        const Rect room = canvas->rect();
+        const float k = std::min({1.0f, room.width / 900, room.height / 1000});
+        EXPECT_EQ(k < 1, c.shrinks);
+        EXPECT_NEAR(panel->object().localScale().x, k, 1e-5f);
+        EXPECT_NEAR(next->object().localScale().y, k, 1e-5f);
+        const Rect p = panel->worldRect(), n = next->worldRect();
+        // Whole inside the screen, centred, the button still 310 units below the panel's centre.
+        EXPECT_GE(p.yMin(), -0.5f);
+        EXPECT_LE(p.yMax(), c.h + 0.5f);
+        EXPECT_NEAR(p.x + p.width / 2, c.w / 2.0f, 0.05f);
+        EXPECT_NEAR((p.y + p.height / 2) - (n.y + n.height / 2), 310 * s * k, 0.05f);
+        EXPECT_NEAR(p.height, 860 * s * k, 0.05f);
     }
 }
 
