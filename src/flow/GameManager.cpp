@@ -8,6 +8,7 @@
 #include "level/LevelControl.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/prefs/PrefStore.h"
@@ -236,12 +237,14 @@ void GameManager::AddMoney(int amount) {
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::KeepWin() {
-    if (!LevelProgress::KeepWin(curLevel, resultUI ? resultUI->reward : 0)) {
-        if (resultUI) resultUI->SetReward(0);
-        return;
-    }
-    if (resultUI) resultUI->rewardKept = true;
+// The win is decided: its reward is drawn now, and the level advance and the reward reach the disk
+// together in this frame, so a game stopped while the boat rows away, on the result screen or in
+// the coin flight keeps both. A level won before pays nothing.
+void GameManager::ResultDecided(bool won) {
+    if (!won) return;
+    reward_ = Random::Global().Range(50, 100);
+    rewardKept_ = LevelProgress::KeepWin(curLevel, reward_);
+    if (!rewardKept_) reward_ = 0;
 }
 
 void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().activeSceneName()); }
@@ -275,11 +278,11 @@ void GameManager::ShowResult(bool isSuccess) {
     resultShown_ = true;
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
-    if (resultUI) resultUI->ShowResult(isSuccess);
+    // The screen shows the reward the win kept; its next control only flies it in.
+    if (resultUI) resultUI->ShowResult(isSuccess, isSuccess ? reward_ : 0, rewardKept_);
     AttemptLog::ResultShown(isSuccess);
     InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess) {
-        KeepWin();
         Analytics::LevelCompleted(curLevel);
     } else {
         Analytics::LevelFailed(curLevel);

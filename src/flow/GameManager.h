@@ -75,7 +75,9 @@ private:
 
     // Game time stops while play is paused or the result screen is up.
     void ApplyTimeScale();
-    void KeepWin();
+    void ResultDecided(bool won) override;
+    int reward_ = 0;           // the won level's reward, drawn and kept when the win was decided
+    bool rewardKept_ = false;  // in the money and saved with the win
     void RockerMove();
     // The build in hand (the ladder while it lacks wood, then the ship) shows on the HUD's bar and
     // on the badge over the lumberjack's head.

@@ -155,4 +155,60 @@ TEST(KillRun, AskedToQuitTheGameSavesAndLeavesCleanly) {
     }
 }
 
+// The win is kept in the frame the ship takes its last piece: a game killed at any moment of the
+// four seconds after (the boat rowing away, the result screen coming up) keeps the next level and
+// the reward. The game runs at 1000 frames a second, so that those four seconds take long enough
+// for kills spread over them.
+TEST(KillRun, AKillInTheFourSecondsAfterTheShipIsCompleteKeepsTheLevelAndItsReward) {
+    const std::vector<std::string> args = {"--headless", "--autoplay", "--fps", "1000", "--seconds", "100000"};
+    auto run = [&](const fs::path& dir) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--data-dir", dir.string()});
+        return a;
+    };
+    // How long, in this machine's time, the game takes from the ship's last piece to the result.
+    Clock::duration window{};
+    {
+        const fs::path dir = e2e::FreshDir("kill-window");
+        e2e::Child child(run(dir));
+        ASSERT_TRUE(child.started());
+        Clock::time_point decided{};
+        child.ReadUntil<Clock>(Clock::now() + std::chrono::seconds(120), [&](const std::string& line) {
+            if (line.find("level 1 won: paying") != std::string::npos) decided = Clock::now();
+            return decided != Clock::time_point{} && line.find("\"level_completed\"") != std::string::npos;
+        });
+        ASSERT_NE(decided, Clock::time_point{}) << child.output().substr(0, 3000);
+        window = (Clock::now() - decided) * 4 / 3;  // the result shows 3.5 s after: 4 s is a little more
+        child.Signal(SIGKILL);
+        child.Wait();
+        fs::remove_all(dir);
+    }
+    int beforeResult = 0;
+    const int kills = 8;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k) + " of " + std::to_string(kills));
+        const fs::path dir = e2e::FreshDir("kill-after-ship-" + std::to_string(k));
+        e2e::Child child(run(dir));
+        ASSERT_TRUE(child.started());
+        // From the end of the frame that decided the win: its save is done (the lines of the frame
+        // come before its disk write ends).
+        int reward = -1;
+        child.ReadUntil<Clock>(Clock::now() + std::chrono::seconds(120), [&](const std::string& line) {
+            const size_t at = line.find("level 1 won: paying ");
+            if (at != std::string::npos) reward = std::stoi(line.substr(at + 20));
+            return reward >= 0 && line.find("level 1 won: its ") != std::string::npos;
+        });
+        ASSERT_GE(reward, 50) << child.output().substr(0, 3000);
+        std::this_thread::sleep_for(window * k / kills);
+        child.Signal(SIGKILL);
+        child.Wait();
+        if (child.output().find("\"level_completed\"") == std::string::npos) ++beforeResult;
+        const Saved saved = ReadSaved(dir);
+        EXPECT_EQ(saved.level, 2) << "the next level is kept";
+        EXPECT_EQ(saved.money, reward) << "and the reward";
+        fs::remove_all(dir);
+    }
+    EXPECT_GE(beforeResult, kills / 2) << "most kills came before the result screen";
+}
+
 }  // namespace
