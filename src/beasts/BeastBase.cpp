@@ -143,7 +143,7 @@ void BeastBase::Attack() {
 void BeastBase::HarmPlayer() {
     if (!player) return;
     tween::LookAt(&object(), player->object().position(), 0.3f);
-    player->Hit(0);
+    player->HitFrom(0, object().position());
     if (animationEvent) animationEvent->isHarmAtk = false;
     if (player->isDie) {
         if (atkArea) atkArea->isAttack = false;

@@ -126,7 +126,15 @@ void GameManager::OnFirstFrame() {
     datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
     FollowTheBuild();
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
+    if (SceneObject* cam = MainCameraObject()) {
+        // The scene's camera is turned for the close-up; the intro starts at the level's goals.
+        std::vector<Vec3> goals;
+        if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr) {
+            if (level->target) goals.push_back(level->target->object().position());
+            if (level->ladder) goals.push_back(level->ladder->object().position());
+        }
+        LevelCamera::Intro(cam, goals, PrepareCameraPosition(), cam->eulerAngles());
+    }
     joystick.m_fMaxRaduis = 200;
     joystick.m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);

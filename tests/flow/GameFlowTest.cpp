@@ -147,6 +147,50 @@ TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
     EXPECT_EQ(MainCameraObject()->position(), LevelCamera::kPrepareCameraPosition);
 }
 
+TEST_F(GameFlowTest, TheIntroShowsTheGoalsThenSwingsToHimAndTheStartTapCutsItShort) {
+    Load();
+    SceneObject* cam = MainCameraObject();
+    ASSERT_TRUE(cam);
+    Camera* lens = cam->GetComponent<Camera>();
+    if (!lens) lens = cam->AddComponent<Camera>();
+    lens->fieldOfView = 55;  // the play scene's
+    const std::vector<Vec3> goals = {{2, 0.5f, 14}, {9, 0.5f, 10}};  // a ship and a ladder
+    const Vec3 closeUp{6, 2, -2}, closeUpEuler{20, 3, 0};
+    struct Case {
+        float startTapAt;  // seconds into the intro; < 0: none
+    } cases[] = {{-1}, {0.4f}, {1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startTapAt);
+        tween::Kill(cam);
+        LevelCamera::Intro(cam, goals, closeUp, closeUpEuler);
+        // Both goals are in the picture at the start, away from its edges.
+        for (Vec3 g : goals) {
+            Vec3 p = lens->WorldToScreenPoint(g, 1080, 1920);
+            EXPECT_GT(p.z, 0);
+            EXPECT_GT(p.x, 0.1f * 1080);
+            EXPECT_LT(p.x, 0.9f * 1080);
+            EXPECT_GT(p.y, 0.1f * 1920);
+            EXPECT_LT(p.y, 0.9f * 1920);
+        }
+        if (c.startTapAt < 0) {
+            engine.RunSeconds(LevelCamera::kIntroHoldSeconds * 0.9f, 0.02f);
+            EXPECT_LT(glm::length(cam->position() - LevelCamera::GoalsPosition(goals)), 1e-4f) << "it holds on the goals";
+            engine.RunSeconds(LevelCamera::kIntroSwingSeconds + 0.2f, 0.02f);
+            EXPECT_LT(glm::length(cam->position() - closeUp), 1e-3f);
+            EXPECT_GT(glm::dot(cam->forward(), math::FromEuler(closeUpEuler) * Vec3(0, 0, 1)), 0.9999f);
+            continue;
+        }
+        engine.RunSeconds(c.startTapAt, 0.02f);
+        bool arrived = false;
+        LevelCamera::MoveToPlay(cam, nullptr, [&] { arrived = true; });
+        engine.RunSeconds(LevelCamera::kStartMoveSeconds + 0.05f, 0.02f);
+        EXPECT_TRUE(arrived);
+        EXPECT_LT(glm::length(cam->position() - LevelCamera::kPlayCameraPosition), 1e-3f) << "the intro pulled the camera away";
+        engine.RunSeconds(2, 0.02f);
+        EXPECT_LT(glm::length(cam->position() - LevelCamera::kPlayCameraPosition), 1e-3f) << "the intro went on after the tap";
+    }
+}
+
 TEST_F(GameFlowTest, StartSequenceMovesTheCameraThenAPressBeginsPlay) {
     GameManager& gm = Load();
     Input::FeedFingerDown(1, {500, 500});  // a press in Prepare starts nothing
