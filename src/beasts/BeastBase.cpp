@@ -56,7 +56,8 @@ void BeastBase::OnCreate() {
 void BeastBase::OnFirstFrame() {
     findTimer = 0;
     findDuration = 1;
-    moveSpeed = 2;
+    // Levels past the last layout set quicker beasts.
+    moveSpeed = 2 * (GameControl::Current() ? GameControl::Current()->beastPace : 1.0f);
     rotationSpeed = 300;
     intrapDuration = 10;
     if (exclamationMark) exclamationMark->Hide();
