@@ -250,6 +250,10 @@ void GameManager::ShowSettings() {
 
 void GameManager::GoToShopScene() {
     if (AudioManager::instance) AudioManager::instance->Tap();
+    // From a won level's result the way back leads to the next level, as the next button would: the
+    // win and its reward are saved already, and a level chosen for the run moves on with it.
+    if (resultShown_ && resultState_ == ResultState::Won && chosenLevel > 0)
+        chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     World::Current().LoadScene(Scenes::SHOP_SCENE);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "state/Cosmetics.h"
 
 struct LevelData {
     int id = 0;
@@ -55,6 +56,7 @@ struct GameData {
     UserConfig userConfig;
     std::vector<BeastConfig> beasts;
     std::vector<TreeConfig> trees;
+    std::vector<CosmeticItem> shop;  // what the shop sells (Cosmetics)
     int maxRetryAdSeqId = 0;
     // Built by Init from `levels`, keyed by id; its count is the number of level layouts.
     std::map<int, LevelData> levelDict;
@@ -65,6 +67,7 @@ struct GameData {
             .Field("userConfig", &GameData::userConfig)
             .Field("beasts", &GameData::beasts)
             .Field("trees", &GameData::trees)
+            .Field("shop", &GameData::shop)
             .Field("maxRetryAdSeqId", &GameData::maxRetryAdSeqId);
     }
 

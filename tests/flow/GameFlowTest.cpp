@@ -389,6 +389,9 @@ TEST_F(GameFlowTest, ADecidedResultStandsAndIsShownAndReportedOnce) {
 
 TEST_F(GameFlowTest, TheLevelHoldsStillBehindTheResultScreenWhileItsCoinsFlyAndNextMovesOn) {
     GameManager& gm = Load();
+    // The controller of the first level, as a handle that knows when it is gone (a new one may be
+    // made at the very address the old one had).
+    const Ref<GameManager> first(&gm);
     gm.gp = GamePhase::Play;
     SceneObject* boat = NewObject("Boat");
     tween::Move(boat, {10, 0, 0}, 5);  // rowing away
@@ -409,7 +412,8 @@ TEST_F(GameFlowTest, TheLevelHoldsStillBehindTheResultScreenWhileItsCoinsFlyAndN
     EXPECT_EQ(G::dc().GetMoney(), reward);
     engine.RunSeconds(1.0f, 0.02f);
     EXPECT_EQ(Prefs::GetInt(G::LEVEL), 2);
-    ASSERT_NE(GameManager::instance.get(), &gm);
+    ASSERT_FALSE(first) << "the first level's controller is still there: no new level was loaded";
+    ASSERT_TRUE(GameManager::instance);
     EXPECT_EQ(GameManager::instance->curLevel, 2);
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(GameManager::instance->IsResultDecided());
