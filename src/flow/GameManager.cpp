@@ -29,6 +29,9 @@
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToastManager.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 
@@ -131,7 +134,17 @@ void GameManager::OnFirstFrame() {
     const EndlessConfig& endless = G::dc().gd.endless;
     datalevel = LevelPlan::Layout(curLevel, layouts, endless);
     beastPace = LevelPlan::BeastPace(curLevel, layouts, endless);
-    if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (GameScene::instance) {
+        const int made = GameScene::instance->CreateScene(datalevel, layouts);
+        if (made > 0) {
+            datalevel = made;
+        } else {
+            // Nothing to play: said on screen; a run without a window ends, its log naming the files.
+            log::Error("no level layout can be read, so there is no level to play");
+            ToastManager::ShowWhenShown("This level cannot be loaded", 1e9f);
+            if (CurrentAppOptions().headless) Engine::Current().RequestQuit(1);
+        }
+    }
     if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
         level && LevelPlan::Round(curLevel, layouts, endless) > 0)
         level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));

@@ -66,9 +66,9 @@ int AmountIn(const ItemMap& items, const std::string& key) {
     return 0;
 }
 
-// The items: the money is what the file holds, plus what this copy gained, minus what it spent
-// since its last read or write (never below 0); an item owned (the shop's) is owned when either
-// side owns it. Keys of either side are kept, the file's first.
+// The items: the money (and the coins ever earned) is what the file holds, plus what this copy
+// gained, minus what it spent since its last read or write (never below 0); an item owned (the
+// shop's) is owned when either side owns it. Keys of either side are kept, the file's first.
 Merged ItemsMerged(const Value* file, const Value* base, const Value* mine) {
     const bool mineChanged = (mine == nullptr) != (base == nullptr) || (mine && *mine != *base);
     if (!mineChanged) return Copy(file);
@@ -76,8 +76,9 @@ Merged ItemsMerged(const Value* file, const Value* base, const Value* mine) {
     ItemMap out;
     auto add = [&](const std::string& key) {
         if (std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.first == key; })) return;
-        const int64_t sum = key == G::MONEY ? int64_t{AmountIn(f, key)} + AmountIn(m, key) - AmountIn(b, key)
-                                            : std::max(AmountIn(f, key), AmountIn(m, key));
+        const bool counted = key == G::MONEY || key == G::EARNED;
+        const int64_t sum = counted ? int64_t{AmountIn(f, key)} + AmountIn(m, key) - AmountIn(b, key)
+                                    : std::max(AmountIn(f, key), AmountIn(m, key));
         out.emplace_back(key, static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max())));
     };
     for (const auto& [k, v] : f) add(k);
