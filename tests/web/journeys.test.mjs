@@ -28,8 +28,17 @@ async function waitForReport(page, test, { timeout = 30000, what }) {
 // scene's level: the first frame is the boot scene's, and a report read before the level is set up
 // shows the controller's defaults (level 1), not the saved level.
 async function started(page) {
-  await page.waitFor(() => (window.axeTimes && window.axeTimes.firstFrame !== null) || document.body.classList.contains('failed'),
-    { timeout: 60000, what: 'the first frame' });
+  try {
+    await page.waitFor(() => (window.axeTimes && window.axeTimes.firstFrame !== null) || document.body.classList.contains('failed'),
+      { timeout: 60000, what: 'the first frame' });
+  } catch (e) {
+    // Where the start stands: what the page has received and done, and what it kept of errors.
+    const where = await page.evaluate(() => JSON.stringify({
+      times: window.axeTimes, page: document.body.className, url: location.href,
+      errors: window.axeErrors, store: window.Module && window.Module.axeStoreKept && window.Module.axeStoreKept().writing,
+    })).catch((why) => `the page does not answer: ${why.message}`);
+    throw new Error(`${e.message}; the page: ${where}`);
+  }
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   assert.equal(failed, false, `the page says: ${failed}`);
   return waitForReport(page, (r) => r.player !== null, { timeout: 30000, what: 'the level set up' });
