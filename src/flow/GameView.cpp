@@ -4,6 +4,7 @@
 
 #include "beasts/BeastBase.h"
 #include "beasts/FieldOfView.h"
+#include "beasts/NetBlock.h"
 #include "beasts/TrapNet.h"
 #include "flow/GameManager.h"
 #include "platform/scene/World.h"
@@ -65,6 +66,7 @@ void GameView::Read(GameView& view) {
     view.trees.clear();
     view.pieces.clear();
     view.traps.clear();
+    view.blocks.clear();
     if (!view.running) {
         view.beasts.clear();
         return;
@@ -111,6 +113,8 @@ void GameView::Read(GameView& view) {
     }
     for (TrapNet* t : w.FindAllComponents<TrapNet>())
         if (t->object().activeInHierarchy()) view.traps.push_back({&t->object(), t->object().position(), t->isStartTrap, TrapReady(*t)});
+    for (NetBlock* b : w.FindAllComponents<NetBlock>())
+        if (b->blocking()) view.blocks.push_back(b->solid->worldGeometry());
 
     size_t n = 0;
     for (BeastBase* bb : w.FindAllComponents<BeastBase>()) {
