@@ -5,13 +5,15 @@
 //
 //   node scripts/serve-web.mjs [--dir build/web] [--host 0.0.0.0] [--port 8080]
 //
-// Also a module: startServer({dir, host, port}) resolves to {server, url} (port 0: any free port).
+// Also a module: startServer({dir, host, port}) resolves to {server, url, sent} (port 0: any free
+// port); sent lists every answer: {path, status, bytes}.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { join, resolve, dirname } from 'node:path';
 import { networkInterfaces } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
+import { createHash } from 'node:crypto';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -26,7 +28,8 @@ const SITE = /^\/(index\.html|page\.js|sw\.js|axeoar\.(js|wasm|data)|manifest\.w
 
 export async function startServer({ dir, host = '127.0.0.1', port = 0, quiet = true } = {}) {
   const root = resolve(dir);
-  const packed = new Map();  // path -> {mtime, raw, br, gz}
+  const packed = new Map();  // path -> {mtime, raw, etag, br, gz}
+  const sent = [];
 
   async function load(path) {
     const file = join(root, path);
@@ -40,6 +43,7 @@ export async function startServer({ dir, host = '127.0.0.1', port = 0, quiet = t
     const entry = {
       mtime: info.mtimeMs,
       raw,
+      etag: '"' + createHash('sha256').update(raw).digest('base64url').slice(0, 22) + '"',
       br: small ? brotliCompressSync(raw, { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } }) : null,
       gz: small ? gzipSync(raw, { level: 6 }) : null,
     };
@@ -70,13 +74,21 @@ export async function startServer({ dir, host = '127.0.0.1', port = 0, quiet = t
         'Cache-Control': url.searchParams.has('v') ? 'public, max-age=31536000, immutable' : 'no-cache',
         'Vary': 'Accept-Encoding',
         'X-Content-Type-Options': 'nosniff',
+        'ETag': entry.etag,
       };
+      // A file asked for anew that has not changed is not sent again.
+      if (String(req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(entry.etag)) {
+        status = 304;
+        res.writeHead(304, headers).end();
+        return;
+      }
       let bytes = entry.raw;
       if (entry.br && /\bbr\b/.test(accepts)) { bytes = entry.br; headers['Content-Encoding'] = 'br'; }
       else if (entry.gz && /\bgzip\b/.test(accepts)) { bytes = entry.gz; headers['Content-Encoding'] = 'gzip'; }
       headers['Content-Length'] = bytes.length;
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : bytes);
+      if (req.method !== 'HEAD') sent.push({ path, status: 200, bytes: bytes.length });
     } catch (e) {
       status = e && e.code === 'ENOENT' ? 404 : 500;
       if (!res.headersSent) res.writeHead(status, { 'Content-Type': 'text/plain' });
@@ -92,7 +104,7 @@ export async function startServer({ dir, host = '127.0.0.1', port = 0, quiet = t
   await new Promise((ok, no) => { server.once('error', no); server.listen(port, host, ok); });
   const bound = server.address();
   const shown = host === '0.0.0.0' || host === '::' ? '127.0.0.1' : host;
-  return { server, url: `http://${shown}:${bound.port}/` };
+  return { server, url: `http://${shown}:${bound.port}/`, sent };
 }
 
 async function main() {

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 
@@ -30,7 +33,46 @@ void FieldOfView::OnFirstFrame() {
     StartDetection();
 }
 
-void FieldOfView::LateStep() { DrawFieldOfView(); }
+void FieldOfView::LateStep() {
+    if (!viewMesh) return;
+    // The mesh's rays, which were cast here every frame, brought the physics world up to date at
+    // this moment; it still is, drawn or not, so that a run plays the same with a display and
+    // without (a session recorded in a window and played again headless).
+    Physics::BringUpToDate();
+    if (drawn()) RefreshMesh();
+}
+
+bool FieldOfView::drawn() const {
+    if (!Engine::HasCurrent() || Engine::Current().options().headless || !viewMeshFilter) return false;
+    const MeshRenderer* r = viewMeshFilter->object().GetComponent<MeshRenderer>();
+    return r && r->isActiveAndEnabled();
+}
+
+bool FieldOfView::Obstacle::operator==(const Obstacle& o) const {
+    const ColliderGeometry &a = shape, &b = o.shape;
+    return collider == o.collider && a.kind == b.kind && a.center == b.center && a.rotation == b.rotation &&
+           a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
+}
+
+bool FieldOfView::RefreshMesh() {
+    if (!viewMesh) return false;  // before the first frame
+    const int64_t frame = Time::frameCount();
+    if (frame == checkedFrame_) return false;
+    checkedFrame_ = frame;
+    // Every ray of the cone stays within its reach, so it can meet only what overlaps the sphere of
+    // that radius: with the sensor and those shapes where they were, the rays come out the same.
+    const Made now{object().position(), WorldYaw(),          viewRadius,           viewAngle,
+                   meshResolution,      edgeDstThreshold,    edgeResolveIterations, obstacleMask.mask};
+    Physics::OverlapSphere(now.origin, std::max(viewRadius, 0.0f), nearObstacles_, obstacleMask.mask);
+    obstaclesNow_.clear();
+    for (const Collider* c : nearObstacles_) obstaclesNow_.push_back({c, c->worldGeometry()});
+    if (made_ && now == madeFrom_ && obstaclesNow_ == obstacles_) return false;
+    std::swap(obstacles_, obstaclesNow_);
+    madeFrom_ = now;
+    made_ = true;
+    DrawFieldOfView();
+    return true;
+}
 
 void FieldOfView::StartDetection() {
     StopDetection();

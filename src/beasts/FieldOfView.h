@@ -1,11 +1,15 @@
-// A beast's eyes: a flat view cone that searches for the lumberjack every 0.2 s and, in every late
-// step, rebuilds the mesh of the part of the cone that no obstacle hides.
+// A beast's eyes: a flat view cone that searches for the lumberjack every 0.2 s, and the mesh of the
+// part of the cone that no obstacle hides. The mesh is made in the late step, only when it will be
+// drawn (a run with a display, its renderer on) and something it depends on has changed since it
+// was last made: the sensor's place and turn, the cone's numbers, or the obstacles within its
+// reach. A run without a display casts none of its rays.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/routine/Routine.h"
@@ -60,6 +64,11 @@ public:
     void FindVisibleTargets();
     // Rebuilds viewMesh: a fan around the sensor's origin over the rays of the cone.
     void DrawFieldOfView();
+    // Rebuilds viewMesh unless it was made this frame or nothing it depends on has changed since.
+    // True when it rebuilt.
+    bool RefreshMesh();
+    // Whether the late step makes the mesh: the run has a display and the filter's renderer is on.
+    bool drawn() const;
     ViewCastInfo ViewCast(float globalAngle) const;
     EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
     // Horizontal direction of a yaw in degrees (0 along +z, 90 along +x); a local angle is taken
@@ -70,8 +79,27 @@ private:
     platform::Routine FindTargetsWithDelay(float delay);
     float WorldYaw() const;
 
+    // What the drawn mesh was made from (see RefreshMesh).
+    struct Made {
+        platform::Vec3 origin{0};
+        float yaw = 0, radius = 0, angle = 0, resolution = 0, threshold = 0;
+        int iterations = 0;
+        platform::LayerMask obstacles = 0;
+        bool operator==(const Made&) const = default;
+    };
+    struct Obstacle {
+        const platform::Collider* collider;
+        platform::ColliderGeometry shape;
+        bool operator==(const Obstacle& o) const;
+    };
+
     platform::RoutineHandle search_;
     bool warnedSteps_ = false;
+    bool made_ = false;
+    int64_t checkedFrame_ = -1;
+    Made madeFrom_;
+    std::vector<Obstacle> obstacles_, obstaclesNow_;
+    std::vector<platform::Collider*> nearObstacles_;
     // Kept for their storage: the cone is drawn anew every frame.
     std::vector<platform::Vec3> points_, vertices_;
     std::vector<platform::Vec2> uvs_;

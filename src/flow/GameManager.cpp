@@ -8,6 +8,7 @@
 #include "level/LevelControl.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/prefs/PrefStore.h"
@@ -18,14 +19,19 @@
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/GameReport.h"
+#include "state/LevelPlan.h"
 #include "state/Scenes.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 #include "ui/AudioManager.h"
+#include "ui/EndingUI.h"
 #include "ui/Haptics.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToastManager.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 
@@ -46,6 +52,7 @@ const bool kReportParts = [] {
         if (!result || result->shown < 0) return nullptr;
         return result->shown == 1 ? "won" : "lost";
     });
+    GameReport::AddPart("ending", [gm] { return JsonValue(gm() && gm()->endingUI && gm()->endingUI->shown); });
     GameReport::AddPart("hud", [gm]() -> JsonValue {
         PlayUI* hud = gm() ? gm()->playUI.get() : nullptr;
         if (!hud) return nullptr;
@@ -87,6 +94,7 @@ void GameManager::Declare(Fields<GameManager>& f) {
     f.Field("settingsUI", &GameManager::settingsUI)
         .Field("playUI", &GameManager::playUI)
         .Field("resultUI", &GameManager::resultUI)
+        .Field("endingUI", &GameManager::endingUI)
         .Field("flyCoinPrefab", &GameManager::flyCoinPrefab)
         .Method("GameStart", &GameManager::GameStart)
         .Method("ShowSettings", &GameManager::ShowSettings)
@@ -122,11 +130,34 @@ void GameManager::OnFirstFrame() {
         curLevel = 1;
     }
     curLevelData = G::dc().gd.GetLevelData(curLevel);
-    int n = static_cast<int>(G::dc().gd.levelDict.size());
-    datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
-    if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    const int layouts = static_cast<int>(G::dc().gd.levelDict.size());
+    const EndlessConfig& endless = G::dc().gd.endless;
+    datalevel = LevelPlan::Layout(curLevel, layouts, endless);
+    beastPace = LevelPlan::BeastPace(curLevel, layouts, endless);
+    if (GameScene::instance) {
+        const int made = GameScene::instance->CreateScene(datalevel, layouts);
+        if (made > 0) {
+            datalevel = made;
+        } else {
+            // Nothing to play: said on screen; a run without a window ends, its log naming the files.
+            log::Error("no level layout can be read, so there is no level to play");
+            ToastManager::ShowWhenShown("This level cannot be loaded", 1e9f);
+            if (CurrentAppOptions().headless) Engine::Current().RequestQuit(1);
+        }
+    }
+    if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+        level && LevelPlan::Round(curLevel, layouts, endless) > 0)
+        level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));
     FollowTheBuild();
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
+    if (SceneObject* cam = MainCameraObject()) {
+        // The scene's camera is turned for the close-up; the intro starts at the level's goals.
+        std::vector<Vec3> goals;
+        if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr) {
+            if (level->target) goals.push_back(level->target->object().position());
+            if (level->ladder) goals.push_back(level->ladder->object().position());
+        }
+        LevelCamera::Intro(cam, goals, PrepareCameraPosition(), cam->eulerAngles());
+    }
     joystick.m_fMaxRaduis = 200;
     joystick.m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -191,10 +222,20 @@ void GameManager::SetPaused(bool on) {
 }
 
 void GameManager::FrameStep() {
+    // Progress that arrives while the level still waits on its title screen (storage that answered
+    // after the start, another copy's save merged in) is shown at once: nothing has been played.
+    if (gp == GamePhase::Prepare && !leavingTitle && !IsResultDecided() && chosenLevel == 0 &&
+        Prefs::GetInt(G::LEVEL, 1) > curLevel) {
+        leavingTitle = true;
+        log::Info("the saved level is ", Prefs::GetInt(G::LEVEL, 1), " now; its title comes instead of level ", curLevel);
+        ReloadLevel();
+        return;
+    }
     if (static_cast<int>(gp) <= static_cast<int>(GamePhase::Play) && userInput) userInput->UserControl();
 }
 
 void GameManager::GameStart() {
+    leavingTitle = true;
     if (playUI) playUI->HideTip();
     // The music comes with play: this is the player's first tap, which lets a browser sound too.
     if (AudioManager::instance) AudioManager::instance->PlayBgm();
@@ -226,18 +267,26 @@ void GameManager::AddMoney(int amount) {
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::KeepWin() {
-    if (!LevelProgress::KeepWin(curLevel, resultUI ? resultUI->reward : 0)) {
-        if (resultUI) resultUI->SetReward(0);
-        return;
-    }
-    if (resultUI) resultUI->rewardKept = true;
+// The win is decided: its reward is drawn now, and the level advance and the reward reach the disk
+// together in this frame, so a game stopped while the boat rows away, on the result screen or in
+// the coin flight keeps both. A level won before pays nothing.
+void GameManager::ResultDecided(bool won) {
+    if (!won) return;
+    reward_ = Random::Global().Range(50, 100);
+    rewardKept_ = LevelProgress::KeepWin(curLevel, reward_);
+    if (!rewardKept_) reward_ = 0;
 }
 
 void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().activeSceneName()); }
 
 void GameManager::NextLevel() {
     if (AudioManager::instance) AudioManager::instance->Tap();
+    // The last layout's level won: the closing screen first, whose button comes back here.
+    const int layouts = static_cast<int>(G::dc().gd.levelDict.size());
+    if (endingUI && !endingUI->shown && curLevel == layouts && resultState_ == ResultState::Won) {
+        endingUI->Show(layouts, G::dc().GetItemAmount(G::EARNED));
+        return;
+    }
     LevelProgress::AddLevel(curLevel);
     if (chosenLevel > 0) chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     ReloadLevel();
@@ -250,6 +299,10 @@ void GameManager::ShowSettings() {
 
 void GameManager::GoToShopScene() {
     if (AudioManager::instance) AudioManager::instance->Tap();
+    // From a won level's result the way back leads to the next level, as the next button would: the
+    // win and its reward are saved already, and a level chosen for the run moves on with it.
+    if (resultShown_ && resultState_ == ResultState::Won && chosenLevel > 0)
+        chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     World::Current().LoadScene(Scenes::SHOP_SCENE);
 }
 
@@ -261,11 +314,11 @@ void GameManager::ShowResult(bool isSuccess) {
     resultShown_ = true;
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
-    if (resultUI) resultUI->ShowResult(isSuccess);
+    // The screen shows the reward the win kept; its next control only flies it in.
+    if (resultUI) resultUI->ShowResult(isSuccess, isSuccess ? reward_ : 0, rewardKept_);
     AttemptLog::ResultShown(isSuccess);
     InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess) {
-        KeepWin();
         Analytics::LevelCompleted(curLevel);
     } else {
         Analytics::LevelFailed(curLevel);

@@ -4,6 +4,7 @@
 
 #include "beasts/BeastBase.h"
 #include "beasts/FieldOfView.h"
+#include "beasts/NetBlock.h"
 #include "beasts/TrapNet.h"
 #include "flow/GameManager.h"
 #include "platform/scene/World.h"
@@ -12,6 +13,7 @@
 #include "targets/TargetShip.h"
 #include "trees/Tree.h"
 #include "trees/Wood.h"
+#include "ui/EndingUI.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;
@@ -64,6 +66,7 @@ void GameView::Read(GameView& view) {
     view.trees.clear();
     view.pieces.clear();
     view.traps.clear();
+    view.blocks.clear();
     if (!view.running) {
         view.beasts.clear();
         return;
@@ -74,6 +77,8 @@ void GameView::Read(GameView& view) {
     if (ResultUI* result = gm->resultUI.get(); result && result->shown >= 0) {
         view.resultShown = true;
         const SceneObject* button = result->object().FindChild(result->shown == 1 ? "Success/Next" : "Fail/Retry");
+        // Over the result, the closing screen's button leads on.
+        if (EndingUI* ending = gm->endingUI.get(); ending && ending->shown) button = ending->goOn.get();
         if (button && button->activeInHierarchy()) view.resultButton = Vec2(button->position());
     }
 
@@ -108,6 +113,8 @@ void GameView::Read(GameView& view) {
     }
     for (TrapNet* t : w.FindAllComponents<TrapNet>())
         if (t->object().activeInHierarchy()) view.traps.push_back({&t->object(), t->object().position(), t->isStartTrap, TrapReady(*t)});
+    for (NetBlock* b : w.FindAllComponents<NetBlock>())
+        if (b->blocking()) view.blocks.push_back(b->solid->worldGeometry());
 
     size_t n = 0;
     for (BeastBase* bb : w.FindAllComponents<BeastBase>()) {

@@ -17,7 +17,8 @@ public:
 
     GamePhase gp = GamePhase::Prepare;
     int curLevel = 1;   // the level number played
-    int datalevel = 1;  // the layout it plays (levels past the last layout play them again in turn)
+    int datalevel = 1;  // the layout it plays (LevelPlan: past the last layout, layouts 4 on in turn)
+    float beastPace = 1;  // how much quicker the level's beasts are than their layout has them
     Joystick joystick;
 
     float GetRockerValue() const { return joystick.m_fRockerValue; }
@@ -27,7 +28,7 @@ public:
 
     // Decides the level's result the moment it is known: won when the ship is complete, lost when
     // the lumberjack is bitten. A decided result stands: true only for the first call. From then on
-    // beasts leave the lumberjack alone.
+    // beasts leave the lumberjack alone; a win is kept at once (ResultDecided).
     bool DecideResult(bool won);
     bool IsResultDecided() const { return resultState_ != ResultState::Open; }
     bool IsResultShown() const { return resultShown_; }
@@ -50,6 +51,9 @@ public:
     virtual void ReloadLevel() = 0;
 
 protected:
+    // The result has just been decided, in the frame it was (a win's advance and reward are kept here).
+    virtual void ResultDecided(bool /*won*/) {}
+
     // The one controller of the run: the first to be made while none is running.
     static void TakeOver(GameControl* control) { current_ = control; }
 

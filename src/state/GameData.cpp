@@ -32,5 +32,9 @@ GameData GameData::BuiltIn() {
     d.adsConfig.masterSwitch = 0;
     d.userConfig = UserConfig{5, 200};
     d.trees = {{"TreeHeight", 0}, {"TreeMid", 0}, {"TreeShort", 0}};
+    // The starters alone: he is dressed as ever, and the shop has nothing to sell.
+    d.shop = {{"hat.straw", "hat", "Straw Hat", 0, "#e0a526", "#7f1d1d"},
+              {"axe.iron", "axe", "Iron Axe", 0, "#b8c2cc", "#9c6b3c"},
+              {"boat.oak", "boat", "Oak Boat", 0, "#a0522d", "#deb887"}};
     return d;
 }

@@ -19,6 +19,7 @@ void PlayUI::Declare(Fields<PlayUI>& f) {
         .Field("levelText", &PlayUI::levelText)
         .Field("moneyIcon", &PlayUI::moneyIcon)
         .Field("nextButton", &PlayUI::nextButton)
+        .Field("shopButton", &PlayUI::shopButton)
         .Field("coinTextAnim", &PlayUI::coinTextAnim)
         .Field("progress", &PlayUI::progress)
         .Method("HideTip", &PlayUI::HideTip)
@@ -44,6 +45,7 @@ void PlayUI::ShowTip(std::string v) {
 
 void PlayUI::HideTip() {
     if (tipText) tipText->object().SetActive(false);
+    if (shopButton) shopButton->object().SetActive(false);
 }
 
 void PlayUI::ShowNextButton() {

@@ -20,6 +20,7 @@ public:
     platform::Ref<platform::ui::Text> levelText;
     platform::Ref<platform::ui::Image> moneyIcon;
     platform::Ref<platform::ui::Button> nextButton;
+    platform::Ref<platform::ui::Button> shopButton;  // the title's way to the shop, gone with the tip
     platform::Ref<platform::Animator> coinTextAnim;
     platform::Ref<ProgressControl> progress;
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "beasts/FieldOfView.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
 
 using namespace platform;
@@ -175,11 +177,12 @@ TEST_F(ViewCone, TheDrawnConeIsAFanOfRaysInTheSensorsOwnSpace) {
     ASSERT_EQ(m.normals().size(), m.vertexCount());
     EXPECT_GT(m.normals()[1].y, 0.99f);
 
-    // The late step redraws it: a wall in front shortens the rays.
+    // Drawn again, a wall in front shortens the rays.
     Wall(-2, 6, 8, 6.5f);
     engine.RunFrame(0.02f);
+    const Mesh& again = Drawn();
     float shortest = 5;
-    for (size_t k = 1; k < fov->viewMesh->vertexCount(); ++k) shortest = std::min(shortest, glm::length(fov->viewMesh->vertices()[k]));
+    for (size_t k = 1; k < again.vertexCount(); ++k) shortest = std::min(shortest, glm::length(again.vertices()[k]));
     EXPECT_LT(shortest, 2.5f);
 }
 
@@ -245,6 +248,65 @@ TEST_F(ViewCone, ATooCoarseConeDrawsNothingInsteadOfBreaking) {
     fov->viewAngle = 90;
     fov->meshResolution = 1e9f;  // far too fine: cut to the most rays a cone draws
     EXPECT_EQ(Drawn().vertexCount(), static_cast<size_t>(FieldOfView::kMaxSteps) + 2);
+}
+
+TEST_F(ViewCone, TheMeshIsMadeAgainOnlyWhenWhatItShowsHasChanged) {
+    engine.RunFrames(5, 0.02f);
+    EXPECT_EQ(fov->viewMesh->vertexCount(), 0u) << "a run without a display draws no cone";
+    auto refreshed = [&] {
+        engine.RunFrame(0.02f);
+        return fov->RefreshMesh();
+    };
+    EXPECT_TRUE(refreshed());
+    EXPECT_EQ(fov->viewMesh->vertexCount(), 24u);
+    EXPECT_FALSE(fov->RefreshMesh()) << "twice in a frame";
+    EXPECT_FALSE(refreshed()) << "nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a wall within reach", [&] { Wall(-1, 2, 1, 2.2f); }},
+        {"the wall moved", [&] { engine.world().Find("Wall")->SetPosition({0, 1, 3}); }},
+        {"the sensor turned", [&] { fov->object().SetEulerAngles({0, 30, 0}); }},
+        {"the sensor moved", [&] { fov->object().SetPosition({0.5f, 0.1f, 0}); }},
+        {"a wider cone", [&] { fov->viewAngle = 120; }},
+        {"the wall gone", [&] { engine.world().Find("Wall")->SetActive(false); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(refreshed()) << c.what;
+        EXPECT_FALSE(refreshed()) << c.what << ", then nothing";
+    }
+    // A wall out of reach changes nothing the rays can meet.
+    Wall(-1, 8, 1, 8.2f);
+    EXPECT_FALSE(refreshed());
+}
+
+// With a display, the late step makes the mesh of a cone whose renderer is on.
+TEST(ViewConeDrawn, TheLateStepMakesTheMeshOnlyWhereItIsDrawn) {
+    Engine::Options drawn;
+    drawn.headless = false;
+    drawn.silent = true;
+    Engine engine(drawn);
+    SceneObject* o = NewObject("ViewArea");
+    auto* filter = o->AddComponent<MeshFilter>();
+    auto* renderer = o->AddComponent<MeshRenderer>();
+    auto* fov = o->AddComponent<FieldOfView>();
+    fov->meshResolution = 0.25f;
+    fov->viewMeshFilter = filter;
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(fov->viewMesh->vertexCount(), 24u);
+    const uint32_t made = fov->viewMesh->version();
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(fov->viewMesh->version(), made) << "nothing changed";
+    renderer->SetEnabled(false);
+    fov->viewAngle = 60;
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(fov->viewMesh->version(), made) << "not drawn";
+    renderer->SetEnabled(true);
+    engine.RunFrame(0.02f);
+    EXPECT_NE(fov->viewMesh->version(), made);
 }
 
 TEST_F(ViewCone, DirectionsOfAnglesFollowTheSensorsYaw) {

@@ -34,6 +34,7 @@ protected:
         o.dataDir = dir_.string();
         platform::SetCurrentAppOptions(o);
         platform::Screen::Set(1080, 1920);
+        platform::Screen::SetInsets({});
         platform::Prefs::Reset();
         platform::Analytics::ResetForTests();
         platform::AudioSystem::SetOutput(platform::AudioOutput::Silent);

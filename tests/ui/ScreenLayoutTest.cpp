@@ -138,7 +138,7 @@ TEST_F(ScreenLayout, EveryTextOfTheInterfaceFitsInsideItsPanelAndTheScreen) {
     Boot(1);
     SceneObject* screen = Screen_();
     // Open every screen at once: the result's two panels, the settings, the tip, and the toast with
-    // the longest of the hints.
+    // the longest of the hints; the level label with the longest level the URL accepts.
     for (const char* path : {"Result", "Result/Success", "Result/Fail", "Settings", "HUD/Tip", "HUD/Progress", "Toast"}) {
         SceneObject* o = screen->FindChild(path);
         ASSERT_TRUE(o) << path;
@@ -148,33 +148,54 @@ TEST_F(ScreenLayout, EveryTextOfTheInterfaceFitsInsideItsPanelAndTheScreen) {
     for (auto h : {HintControl::Chop, HintControl::Wood, HintControl::Net})
         if (std::string(HintControl::Text(h)).size() > longest.size()) longest = HintControl::Text(h);
     ToastManager::Current()->toastText->SetText(longest);
-    ui::UiSystem::Current()->Layout();
+    ASSERT_TRUE(screen->FindChild("HUD/Level"));
+    screen->FindChild("HUD/Level")->GetComponent<ui::Text>()->SetText("Level 1000000");
 
-    const Rect safe = ui::SafeArea(Screen::width(), Screen::height());
-    const float margin = 24;
-    int texts = 0;
-    for (ui::Text* t : screen->GetComponentsInChildren<ui::Text>()) {
-        if (t->text.empty()) continue;
-        ++texts;
-        const std::string name = t->object().name() + " \"" + t->text + "\"";
-        ui::TextLayout l = t->Layout(ui::UIRect::RectOf(t->object()), 1);
-        EXPECT_EQ(l.lineWidths.size(), static_cast<size_t>(std::count(t->text.begin(), t->text.end(), '\n') + 1))
-            << name << " does not fit on its lines";
-        Rect ink = InkOf(*t);
-        EXPECT_TRUE(Inside(ink, safe)) << name << " at " << Describe(ink) << " is cut by the screen";
-        // Inside the panel it is written on (the nearest picture behind it that shows), with room.
-        for (SceneObject* o = &t->object(); o && o != screen; o = o->parent()) {
-            ui::Image* panel = o->GetComponent<ui::Image>();
-            if (!panel || panel->color.a < 0.3f) continue;
-            Rect r = ui::UIRect::RectOf(*o);
-            Vec2 a = Vec2(o->localToWorld() * Vec4(r.min(), 0, 1)), b = Vec2(o->localToWorld() * Vec4(r.max(), 0, 1));
-            Rect inner{a.x + margin, a.y + margin * 0.5f, b.x - a.x - 2 * margin, b.y - a.y - margin};
-            EXPECT_TRUE(Inside(ink, inner)) << name << " at " << Describe(ink) << " runs to the edges of " << o->name() << " "
-                                            << Describe(Rect{a.x, a.y, b.x - a.x, b.y - a.y});
-            break;
+    // Portrait as designed, phones with a status bar and a home indicator upright and turned (the
+    // notch on a side), and a laptop's browser window.
+    struct Case {
+        const char* what;
+        int w, h;
+        ScreenInsets insets;
+    } cases[] = {
+        {"1080 x 1920", 1080, 1920, {}},
+        {"a phone, upright", 1170, 2532, {141, 0, 102, 0}},
+        {"a phone, turned", 2532, 1170, {0, 141, 63, 141}},
+        {"a short phone, turned", 1688, 780, {0, 94, 42, 94}},
+        {"a laptop's window", 1280, 720, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::Set(c.w, c.h);
+        Screen::SetInsets(c.insets);
+        ui::UiSystem::Current()->Layout();
+        const Rect safe = ui::SafeArea(Screen::width(), Screen::height(), Screen::insets());
+        const float margin = 24 * Screen::height() / 1920.0f * (c.w > c.h ? 1920.0f / c.w : 1);
+        int texts = 0;
+        for (ui::Text* t : screen->GetComponentsInChildren<ui::Text>()) {
+            if (t->text.empty()) continue;
+            ++texts;
+            const std::string name = t->object().name() + " \"" + t->text + "\"";
+            ui::TextLayout l = t->Layout(ui::UIRect::RectOf(t->object()), 1);
+            EXPECT_EQ(l.lineWidths.size(), static_cast<size_t>(std::count(t->text.begin(), t->text.end(), '\n') + 1))
+                << name << " does not fit on its lines";
+            Rect ink = InkOf(*t);
+            EXPECT_TRUE(Inside(ink, safe)) << name << " at " << Describe(ink) << " is cut by the screen or its insets";
+            // Inside the panel it is written on (the nearest picture behind it that shows), with room.
+            for (SceneObject* o = &t->object(); o && o != screen; o = o->parent()) {
+                ui::Image* panel = o->GetComponent<ui::Image>();
+                if (!panel || panel->color.a < 0.3f) continue;
+                Rect r = ui::UIRect::RectOf(*o);
+                Vec2 a = Vec2(o->localToWorld() * Vec4(r.min(), 0, 1)), b = Vec2(o->localToWorld() * Vec4(r.max(), 0, 1));
+                Rect inner{a.x + margin, a.y + margin * 0.5f, b.x - a.x - 2 * margin, b.y - a.y - margin};
+                EXPECT_TRUE(Inside(ink, inner)) << name << " at " << Describe(ink) << " runs to the edges of " << o->name()
+                                                << " " << Describe(Rect{a.x, a.y, b.x - a.x, b.y - a.y});
+                break;
+            }
         }
+        EXPECT_GT(texts, 12);
     }
-    EXPECT_GT(texts, 12);
+    Screen::SetInsets({});
 }
 
 }  // namespace

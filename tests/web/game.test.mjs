@@ -213,6 +213,28 @@ describe('the game in a phone browser', () => {
     }
   });
 
+  test('the first visit downloads every file once: the offline copy takes them from the browser\'s cache', async () => {
+    const page = await freshPage();
+    try {
+      const from = site.sent.length;
+      await openGame(page, site.url);
+      // The worker installs after the first frame and keeps the build.
+      await page.waitForFunction(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        if (!reg || !reg.active) return false;
+        const keys = await caches.keys();
+        return keys.length === 1 && (await (await caches.open(keys[0])).keys()).length >= 8;
+      }, { timeout: 20000, polling: 200 });
+      const twice = {};
+      for (const { path } of site.sent.slice(from)) twice[path] = (twice[path] || 0) + 1;
+      for (const [path, n] of Object.entries(twice)) assert.equal(n, 1, `${path} was sent ${n} times`);
+      for (const f of ['/axeoar.wasm', '/axeoar.data', '/axeoar.js']) assert.equal(twice[f], 1, `${f} was sent`);
+      assert.deepEqual(errorsOf(page), []);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
   test('a broken download of the game says so', async () => {
     const page = await freshPage();
     try {

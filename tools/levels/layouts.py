@@ -33,7 +33,7 @@ def box_object(name, pos, size, material, layer=None, nav=None, rotation=None):
         o["rotation"] = vec(*rotation)
     comps = [
         {"type": "MeshFilter", "fields": {"shape": "box", "size": vec(*size)}},
-        {"type": "MeshRenderer", "fields": {"material": material}},
+        {"type": "MeshRenderer", "fields": {"material": material, "static": True}},
     ]
     if layer:
         comps.append({"type": "BoxCollider", "fields": {"size": vec(*size)}})
@@ -112,10 +112,10 @@ class Layout:
         island = [
             {"name": "Water", "position": vec(cx, -0.35, cz),
              "components": [{"type": "MeshFilter", "fields": {"shape": "plane", "size": [160, 0, 160]}},
-                            {"type": "MeshRenderer", "fields": {"material": "Materials/Water"}}]},
+                            {"type": "MeshRenderer", "fields": {"material": "Materials/Water", "static": True}}]},
             {"name": "Seabed", "position": vec(cx, -1.2, cz),
              "components": [{"type": "MeshFilter", "fields": {"shape": "plane", "size": [160, 0, 160]}},
-                            {"type": "MeshRenderer", "fields": {"material": "Materials/Sand"}}]},
+                            {"type": "MeshRenderer", "fields": {"material": "Materials/Sand", "static": True}}]},
             box_object("Beach", (cx, -0.53, cz), (w, 1, d), "Materials/Sand", "Ground", "NavWalkable"),
         ]
         for i, (mx0, mx1, mz0, mz1) in enumerate(self.meadows):
@@ -380,7 +380,7 @@ def layouts():
         l.tree("TreeHeight", x, z, 2.5)
     l.set_ship("east", 2.5, row=(10, -9))
     l.set_beasts([loop(-1.4, 12.4, 14.2, 13.4, clockwise=False)], 1)
-    l.trap_group("Way", [(3.4, 12.4), (9.4, 12.4)], 1)
+    l.trap_group("Way", [(2.4, 12.4), (9.4, 12.4)], 1)
     l.rock(12.8, 9.0, 1.0, 30)
     l.rock(-1.0, 17.6)
     for t in ((5.0, 2.4), (8.6, 8.0), (3.6, 17.0), (12.0, 17.4)):

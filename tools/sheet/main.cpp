@@ -3,7 +3,6 @@
 //   axe_sheet OUT.png COLUMNS SHRINK IN.png...
 //
 // Tiles take the size of the first picture (shrunk); a picture of another size is cut or padded.
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -11,21 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Picture.h"
+
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool Load(const char* path, Picture& out) {
-    int n = 0;
-    unsigned char* p = stbi_load(path, &out.w, &out.h, &n, 3);
-    if (!p) return false;
-    out.rgb.assign(p, p + static_cast<size_t>(out.w) * out.h * 3);
-    stbi_image_free(p);
-    return true;
-}
+using tools::Load;
+using tools::Picture;
 
 // Averages each shrink x shrink block into one pixel.
 Picture Shrink(const Picture& in, int shrink) {

@@ -1,13 +1,14 @@
 #include "platform/core/Image.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/PngWrite.h"
 
 namespace platform {
 namespace {
@@ -67,19 +68,21 @@ bool Image::SavePng(const std::string& path, std::string& error) const {
         error = "cannot write an empty image to '" + path + "'";
         return false;
     }
-    // Write next to the target, then rename, so that a reader never sees half a file.
-    std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
-        error = "cannot write '" + path + "'";
+    return png::Write(path, width_, height_, 4, pixels_.data(), error);
+}
+
+bool Image::SavePngAndClear(const std::string& path, std::string& error) {
+    if (empty()) {
+        error = "cannot write an empty image to '" + path + "'";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = "cannot write '" + path + "': " + ec.message();
-        return false;
-    }
-    return true;
+    bool opaque = true;
+    for (size_t i = 3; i < pixels_.size() && opaque; i += 4) opaque = pixels_[i] == 255;
+    if (opaque)  // front to back: a pixel's three bytes never land past where it was read
+        for (size_t i = 0, o = 0; i < pixels_.size(); i += 4, o += 3) std::copy_n(&pixels_[i], 3, &pixels_[o]);
+    const bool ok = png::Write(path, width_, height_, opaque ? 3 : 4, pixels_.data(), error);
+    *this = Image();
+    return ok;
 }
 
 }  // namespace platform

@@ -34,6 +34,10 @@ public:
     // PNG files. On failure the error names the file and the reason.
     static bool LoadPng(const std::string& path, Image& out, std::string& error);
     bool SavePng(const std::string& path, std::string& error) const;
+    // The same, for a picture not needed afterwards: one opaque all over is packed to 3 bytes a
+    // pixel in its own storage and written so, which spares the encoder a quarter of its work and
+    // the copy that would take. The image is empty afterwards.
+    bool SavePngAndClear(const std::string& path, std::string& error);
 
 private:
     int width_ = 0;

@@ -59,6 +59,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask 
     return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
 }
 
+void Physics::BringUpToDate() { Ready(); }
+
 Vec3 Physics::gravity() {
     PhysicsSystem* p = PhysicsSystem::Current();
     return p ? p->gravity() : Vec3(0, -9.81f, 0);

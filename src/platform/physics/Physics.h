@@ -39,6 +39,12 @@ public:
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
                         QueryTriggers triggers = QueryTriggers::Ignore);
 
+    // Brings what moved since the last step into the physics world now, as every query does
+    // first. Where the world is brought up to date changes the order in which it meets contacts
+    // later, so code that once queried at a moment and no longer always does calls this there
+    // instead, and plays the same either way.
+    static void BringUpToDate();
+
     static Vec3 gravity();
     static void SetGravity(Vec3 g);
 };

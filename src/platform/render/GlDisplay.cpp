@@ -13,6 +13,9 @@
 namespace platform {
 namespace {
 
+// Samples a pixel of the window's own framebuffer (a browser's canvas turns this into its own
+// antialiasing). Offscreen pictures have none: the renderer's edge filter smooths them instead,
+// because the software rasteriser pays three times the fill for four samples.
 constexpr int kSamples = 4;
 
 }  // namespace
@@ -90,9 +93,10 @@ bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& err
     }
 
     renderer_ = std::make_unique<Renderer>();
+    if (offscreen) renderer_->antialias = Antialias::EdgeFilter;
     if (!renderer_->Init(error)) return false;
     target_ = std::make_unique<RenderTarget>();
-    if (offscreen && !target_->Create(width_, height_, kSamples, error)) return false;
+    if (offscreen && !target_->Create(width_, height_, 1, error, false)) return false;
     log::Info("display: ", offscreen ? "offscreen" : "window", " ", width_, " x ", height_, " pixels, ",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               egl_ ? " (EGL " + egl_->kind() + ")" : std::string());
@@ -156,7 +160,7 @@ void GlDisplay::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
-bool GlDisplay::Capture(Image& out, std::string& error) {
+bool GlDisplay::Capture(Image& out, std::string& error, bool keep) {
     if (!renderer_) {
         error = "the display is not open";
         return false;
@@ -165,16 +169,25 @@ bool GlDisplay::Capture(Image& out, std::string& error) {
         error = "the display's GL context cannot be made current";
         return false;
     }
+    // The capture of a window's frame is drawn offscreen like any offscreen picture.
+    renderer_->antialias = Antialias::EdgeFilter;
     if (target_->width() != width_ || target_->height() != height_)
-        if (!target_->Create(width_, height_, kSamples, error)) return false;
+        if (!target_->Create(width_, height_, 1, error, false)) return false;
     renderer_->Render(target_->framebuffer(), width_, height_);
+    if (window_) renderer_->antialias = Antialias::Target;
+    if (!keep) renderer_->Trim();
     return target_->Read(out, error);
 }
 
 bool GlDisplay::Screenshot(const std::string& path, std::string& error) {
+    // A screenshot is mostly a run's one picture, and at 1080 x 1920 each of the buffers it is drawn
+    // in holds 8 MB: those that are done with go before the next is needed (the drawing's scratch
+    // before the read, the target before the PNG's encoding), so they are never all held at once.
     Image img;
-    if (!Capture(img, error)) return false;
-    return img.SavePng(path, error);
+    if (!Capture(img, error, false)) return false;
+    target_->Release();
+    renderer_->Trim();
+    return img.SavePngAndClear(path, error);
 }
 
 double GlDisplay::Now() {

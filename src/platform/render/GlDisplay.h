@@ -29,8 +29,9 @@ public:
     bool Screenshot(const std::string& path, std::string& error) override;
     double Now() override;
 
-    // Draws the current frame offscreen at the screen size and reads the picture.
-    bool Capture(Image& out, std::string& error);
+    // Draws the current frame offscreen at the screen size and reads the picture. Unless `keep`,
+    // the storage used only while drawing is let go before the picture is read (see Screenshot).
+    bool Capture(Image& out, std::string& error, bool keep = true);
     // The screen in pixels: the window's drawable size (high-DPI pixels), or the offscreen size.
     int width() const { return width_; }
     int height() const { return height_; }

@@ -41,6 +41,23 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     return built_;
 }
 
+std::shared_ptr<Mesh> MeshFilter::UnitMesh(Mat4& toObject) {
+    toObject = Mat4(1);
+    if (runtime_ || shape.empty()) return mesh();
+    ShapeParams p = Params();
+    if (!unitTried_ || !(p == unitParams_)) {
+        unitTried_ = true;
+        unitParams_ = p;
+        unit_.reset();
+        ShapeParams unit;
+        std::string error;
+        if (shapes::UnitShape(p, unit, unitToObject_)) unit_ = shapes::Shared(unit, error);
+    }
+    if (!unit_) return mesh();
+    toObject = unitToObject_;
+    return unit_;
+}
+
 }  // namespace platform
 
 AXE_COMPONENT_NAMED(platform::MeshFilter, MeshFilter);

@@ -32,6 +32,10 @@ public:
     // The mesh to draw: the run-time mesh if one was set, otherwise the shape (shared with every
     // filter of the same parameters), or nullptr when there is neither (an unknown shape is logged once).
     std::shared_ptr<Mesh> mesh();
+    // What the renderer draws: the same as mesh(), except that a shape that scales from one of
+    // unit size (shapes::UnitShape) is that unit mesh, with `toObject` carrying it onto the shape
+    // (identity otherwise), so that renderers of one kind of shape share one mesh and draw together.
+    std::shared_ptr<Mesh> UnitMesh(Mat4& toObject);
     // A mesh built by code; nullptr goes back to the shape.
     void SetMesh(std::shared_ptr<Mesh> mesh) { runtime_ = std::move(mesh); }
 
@@ -41,6 +45,10 @@ private:
     std::shared_ptr<Mesh> runtime_;
     std::shared_ptr<Mesh> built_;  // the shape of builtParams_, or nullptr when they build none
     ShapeParams builtParams_;
+    std::shared_ptr<Mesh> unit_;   // the unit shape of unitParams_, or nullptr when it has none
+    ShapeParams unitParams_;
+    Mat4 unitToObject_{1};
+    bool unitTried_ = false;
 };
 
 }  // namespace platform

@@ -24,7 +24,8 @@ MeshRenderer::~MeshRenderer() { Remove(this); }
 void MeshRenderer::Declare(Fields<MeshRenderer>& f) {
     f.Field("material", &MeshRenderer::sharedMaterial)
         .Field("castShadows", &MeshRenderer::castShadows)
-        .Field("receiveShadows", &MeshRenderer::receiveShadows);
+        .Field("receiveShadows", &MeshRenderer::receiveShadows)
+        .Field("static", &MeshRenderer::isStatic);
 }
 
 MeshFilter* MeshRenderer::filter() const { return objectPtr() ? object().GetComponent<MeshFilter>() : nullptr; }

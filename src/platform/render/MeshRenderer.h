@@ -3,6 +3,9 @@
 // from the next frame on, and changing a shared material's colour changes every renderer using it.
 //
 //   {"type": "MeshRenderer", "fields": {"material": "Materials/Leaf", "castShadows": true}}
+//
+// "static" marks a renderer whose object never moves and whose mesh never changes (the ground, a
+// rock): the renderer merges it with the other still ones of its material (see StaticMerge).
 #pragma once
 
 #include <memory>
@@ -22,6 +25,7 @@ public:
     std::shared_ptr<Material> sharedMaterial;  // nullptr draws in a plain light grey
     bool castShadows = true;
     bool receiveShadows = true;
+    bool isStatic = false;  // "static" in data
 
     ~MeshRenderer() override;
     static void Declare(Fields<MeshRenderer>& f);

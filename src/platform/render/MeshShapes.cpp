@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace platform {
 namespace {
 
@@ -223,6 +225,34 @@ std::shared_ptr<Mesh> Shared(const ShapeParams& p, std::string& error) {
     if (cache.size() > 64)
         for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
     return m;
+}
+
+bool UnitShape(const ShapeParams& p, ShapeParams& unit, Mat4& toShape) {
+    if (!Finite(p.size) || !Finite(p.center) || !std::isfinite(p.radius) || !std::isfinite(p.height)) return false;
+    constexpr float kLeast = 1e-6f;
+    Vec3 scale;
+    const float r = std::abs(p.radius), h = std::abs(p.height);
+    if (p.shape == "box") {
+        scale = glm::abs(p.size);
+    } else if (p.shape == "plane") {
+        scale = Vec3(std::abs(p.size.x), 1, std::abs(p.size.z));
+    } else if (p.shape == "cylinder" || (p.shape == "cone" && !p.smooth)) {
+        scale = Vec3(2 * r, h, 2 * r);
+    } else if (p.shape == "sphere") {
+        scale = Vec3(2 * r);
+    } else {
+        return false;
+    }
+    if (scale.x < kLeast || scale.y < kLeast || scale.z < kLeast) return false;
+    unit = ShapeParams{};
+    unit.shape = p.shape;
+    unit.size = Vec3(1);
+    unit.radius = 0.5f;
+    unit.height = 1;
+    unit.segments = p.segments;
+    unit.smooth = p.smooth;
+    toShape = glm::scale(glm::translate(Mat4(1), p.center), scale);
+    return true;
 }
 
 }  // namespace shapes

@@ -34,6 +34,13 @@ inline constexpr int kMaxSegments = 96;
 std::shared_ptr<Mesh> Build(const ShapeParams& params, std::string& error);
 // The same mesh for the same parameters while someone holds it (shapes are shared, not copied).
 std::shared_ptr<Mesh> Shared(const ShapeParams& params, std::string& error);
+// The shape as one of unit size carried by a matrix: a box of 1 x 1 x 1, a cylinder or cone of
+// radius 0.5 and height 1, a sphere of radius 0.5, a plane of 1 x 1, about the origin, which
+// `toShape` scales and moves onto `params`. Shapes of one kind and segment count then share one
+// mesh whatever their size. Positions and lit normals come out the same (to rounding); texture
+// coordinates of round shapes follow the unit proportions. False for the shapes that do not
+// scale into each other (capsules, smooth cones) and for sizes of (nearly) nothing.
+bool UnitShape(const ShapeParams& params, ShapeParams& unit, Mat4& toShape);
 
 }  // namespace shapes
 }  // namespace platform

@@ -16,9 +16,10 @@ void RenderTarget::Release() {
     for (GLuint r : rbs)
         if (r) glDeleteRenderbuffers(1, &r);
     msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
+    width_ = height_ = 0;
 }
 
-bool RenderTarget::Create(int width, int height, int samples, std::string& error) {
+bool RenderTarget::Create(int width, int height, int samples, std::string& error, bool depth) {
     Release();
     GLint maxSize = 0, maxSamples = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -53,8 +54,8 @@ bool RenderTarget::Create(int width, int height, int samples, std::string& error
         if (withDepth) attach(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    bool ok = make(resolveFbo_, resolveColor_, resolveDepth_, 1, samples_ == 1);
-    if (ok && samples_ > 1 && !make(msaaFbo_, msaaColor_, msaaDepth_, samples_, true)) {
+    bool ok = make(resolveFbo_, resolveColor_, resolveDepth_, 1, samples_ == 1 && depth);
+    if (ok && samples_ > 1 && !make(msaaFbo_, msaaColor_, msaaDepth_, samples_, depth)) {
         // Multisampling is a nicety: fall back to the plain target.
         glDeleteFramebuffers(1, &msaaFbo_);
         glDeleteRenderbuffers(1, &msaaColor_);
@@ -62,12 +63,14 @@ bool RenderTarget::Create(int width, int height, int samples, std::string& error
         msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
         samples_ = 1;
         // The plain target is drawn into after all: it needs its depth.
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glGenRenderbuffers(1, &resolveDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (depth) {
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            glGenRenderbuffers(1, &resolveDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
+            ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);

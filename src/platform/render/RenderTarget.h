@@ -1,5 +1,6 @@
-// An offscreen picture to draw into: a multisampled colour and depth framebuffer that is resolved
-// into a plain one before its pixels are read (screenshots, tests). Needs a current GL context.
+// An offscreen picture to draw into: a colour framebuffer with depth, multisampled if asked for
+// and then resolved into a plain one before its pixels are read (screenshots, tests). Needs a
+// current GL context.
 #pragma once
 
 #include <string>
@@ -16,10 +17,11 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
-    // (Re)creates the target at `width` x `height` pixels with up to `samples` samples (4 when the
-    // GL offers them; 1 means no multisampling; none above 4096 x 4096 pixels). False with the
-    // reason in `error`.
-    bool Create(int width, int height, int samples, std::string& error);
+    // (Re)creates the target at `width` x `height` pixels with up to `samples` samples (1 means no
+    // multisampling; none above 4096 x 4096 pixels), with a depth buffer unless `depth` is false (a
+    // target that only takes a finished picture, as the renderer's edge filter writes it). False
+    // with the reason in `error`.
+    bool Create(int width, int height, int samples, std::string& error, bool depth = true);
     // The framebuffer to draw into.
     GLuint framebuffer() const { return samples_ > 1 ? msaaFbo_ : resolveFbo_; }
     int width() const { return width_; }
@@ -27,9 +29,10 @@ public:
     int samples() const { return samples_; }
     // Resolves the samples and reads the picture, row 0 at the top, fully opaque.
     bool Read(Image& out, std::string& error);
+    // Lets go of the GL storage (Create makes it again).
+    void Release();
 
 private:
-    void Release();
     int width_ = 0, height_ = 0, samples_ = 1;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/UIRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -16,7 +17,32 @@ void UIRect::Declare(Fields<UIRect>& f) {
         .Field("sizeDelta", &UIRect::sizeDelta)
         .Field("anchoredPosition", &UIRect::anchoredPosition)
         .Field("keepClear", &UIRect::keepClear)
-        .Field("safeArea", &UIRect::safeArea);
+        .Field("safeArea", &UIRect::safeArea)
+        .Field("fitBox", &UIRect::fitBox)
+        .Field("landscape", &UIRect::landscape);
+}
+
+bool UIPlacement::any() const {
+    for (const Vec2* v : {&anchorMin, &anchorMax, &pivot, &sizeDelta, &anchoredPosition, &fitBox})
+        if (!std::isnan(v->x)) return true;
+    return false;
+}
+
+void UIRect::Orient() {
+    const bool turned = Screen::width() > Screen::height() && landscape.any();
+    if (turned == turned_) return;
+    Vec2* own[] = {&anchorMin, &anchorMax, &pivot, &sizeDelta, &anchoredPosition, &fitBox};
+    Vec2* aside[] = {&aside_.anchorMin, &aside_.anchorMax, &aside_.pivot, &aside_.sizeDelta, &aside_.anchoredPosition,
+                     &aside_.fitBox};
+    if (!asideSet_) {
+        // The first turn: the landscape placement is the upright one with the members given changed.
+        const Vec2* given[] = {&landscape.anchorMin, &landscape.anchorMax, &landscape.pivot, &landscape.sizeDelta,
+                               &landscape.anchoredPosition, &landscape.fitBox};
+        for (size_t i = 0; i < std::size(own); ++i) *aside[i] = std::isnan(given[i]->x) ? *own[i] : *given[i];
+        asideSet_ = true;
+    }
+    for (size_t i = 0; i < std::size(own); ++i) std::swap(*own[i], *aside[i]);
+    turned_ = turned;
 }
 
 namespace {
@@ -52,6 +78,12 @@ Rect UIRect::LayoutSpace(const Rect& parent) const {
     const Vec2 a = glm::max(parent.min(), glm::min(lo, hi)), b = glm::min(parent.max(), glm::max(lo, hi));
     if (!(b.x > a.x && b.y > a.y)) return parent;
     return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+float UIRect::FitScale(const Rect& space) const {
+    if (!(fitBox.x > 0 && fitBox.y > 0 && space.width > 0 && space.height > 0)) return 1;
+    const float k = std::min({1.0f, space.width / fitBox.x, space.height / fitBox.y});
+    return std::isfinite(k) ? std::max(0.1f, k) : 1.0f;
 }
 
 Rect UIRect::RectIn(const Rect& whole) const {
@@ -94,19 +126,28 @@ void UIRect::Apply() {
 }
 
 void UIRect::ApplyIn(const Rect& whole) {
+    Orient();
     SceneObject& o = object();
-    const Vec2 ref = AnchorReference(LayoutSpace(whole));
+    const Rect space = LayoutSpace(whole);
+    const Vec2 ref = AnchorReference(space);
+    const float k = FitScale(space);
+    const Vec2 centre = space.min() + space.size() * 0.5f;
     const Vec3 local = o.localPosition();
     if (applied_ && anchoredPosition == lastAnchored_ && Vec2(local) != lastLocal_) {
         // Moved from outside since the last layout: the new place is the new offset.
-        anchoredPosition = Vec2(local) - lastRef_;
+        anchoredPosition = lastScale_ == 1 ? Vec2(local) - lastRef_ : lastCentre_ + (Vec2(local) - lastCentre_) / lastScale_ - lastRef_;
     }
-    const Vec3 want(ref + anchoredPosition, local.z);
+    // A fitted widget's place shrinks toward the centre with it (k is 1 otherwise).
+    const Vec3 want(k == 1 ? ref + anchoredPosition : centre + (ref + anchoredPosition - centre) * k, local.z);
     if (want != local) o.SetLocalPosition(want);
+    // A widget fitted in one placement and not in the other goes back to its own size.
+    if ((fitBox != Vec2(0) || lastScale_ != 1) && o.localScale() != Vec3(k, k, 1)) o.SetLocalScale(Vec3(k, k, 1));
     applied_ = true;
     lastRef_ = ref;
     lastLocal_ = Vec2(want);
     lastAnchored_ = anchoredPosition;
+    lastCentre_ = centre;
+    lastScale_ = k;
 }
 
 void UIRect::SetAnchors(Vec2 min, Vec2 max) {

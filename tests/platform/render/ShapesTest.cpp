@@ -152,6 +152,51 @@ TEST(Shapes, EqualParametersShareOneMesh) {
     EXPECT_EQ(shapes::Shared(P("cone", 1, 2, 500), err), shapes::Shared(P("cone", 1, 2, shapes::kMaxSegments), err));
 }
 
+// A shape drawn as its kind's unit mesh under its matrix is where the shape itself is, lit the same.
+TEST(Shapes, UnitShapesCarriedByTheirMatrixAreTheShapesThemselves) {
+    ShapeParams box;
+    box.shape = "box";
+    box.size = {0.3f, 2, 5};
+    box.center = {1, -2, 0.5f};
+    ShapeParams plane;
+    plane.shape = "plane";
+    plane.size = {160, 0, 40};
+    ShapeParams sphere = P("sphere", 0.7f, 0, 8);
+    sphere.center = {0, 0.7f, 0};
+    const ShapeParams shapes[] = {box, plane, P("cylinder", 0.2f, 0.45f, 7), P("cone", 0.9f, 1.8f, 8),
+                                  P("cylinder", 0.3f, 2, 12, true), sphere, P("sphere", 2, 0, 10, true)};
+    for (const ShapeParams& p : shapes) {
+        ShapeParams unit;
+        Mat4 toShape;
+        ASSERT_TRUE(shapes::UnitShape(p, unit, toShape)) << p.Key();
+        auto real = Make(p), scaled = Make(unit);
+        ASSERT_EQ(real->vertexCount(), scaled->vertexCount()) << p.Key();
+        const Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(toShape)));
+        for (size_t i = 0; i < real->vertexCount(); ++i) {
+            const Vec3 at = Vec3(toShape * Vec4(scaled->vertices()[i], 1));
+            const Vec3 n = glm::normalize(normalMatrix * scaled->normals()[i]);
+            EXPECT_LT(glm::length(at - real->vertices()[i]), 1e-4f) << p.Key() << " vertex " << i;
+            EXPECT_GT(glm::dot(n, real->normals()[i]), 0.9999f) << p.Key() << " normal " << i;
+        }
+    }
+    // Of two sizes of one kind, one unit mesh.
+    ShapeParams a, b;
+    Mat4 m;
+    ASSERT_TRUE(shapes::UnitShape(P("cylinder", 0.2f, 0.45f, 7), a, m));
+    ASSERT_TRUE(shapes::UnitShape(P("cylinder", 0.5f, 3, 7), b, m));
+    EXPECT_EQ(a.Key(), b.Key());
+}
+
+TEST(Shapes, ShapesThatDoNotScaleIntoEachOtherHaveNoUnitShape) {
+    ShapeParams flat;
+    flat.shape = "box";
+    flat.size = {1, 0, 1};
+    ShapeParams unit;
+    Mat4 m;
+    for (const ShapeParams& p : {P("capsule", 0.4f, 2, 10), P("cone", 0.7f, 1.5f, 7, true), P("sphere", 0, 0, 8), flat})
+        EXPECT_FALSE(shapes::UnitShape(p, unit, m)) << p.Key();
+}
+
 TEST(MeshFilterShapes, FollowsItsFieldsAndGivesWayToARunTimeMesh) {
     MeshFilter f;
     EXPECT_EQ(f.mesh(), nullptr);  // no shape
@@ -170,6 +215,32 @@ TEST(MeshFilterShapes, FollowsItsFieldsAndGivesWayToARunTimeMesh) {
     EXPECT_EQ(f.mesh(), own);
     f.SetMesh(nullptr);
     EXPECT_EQ(f.mesh(), second);
+}
+
+TEST(MeshFilterShapes, ShapesOfOneKindShareTheirUnitMeshAndOthersDrawThemselves) {
+    MeshFilter thin, thick, capsule;
+    thin.shape = thick.shape = "cylinder";
+    thin.segments = thick.segments = 7;
+    thin.radius = 0.2f;
+    thick.radius = 0.6f;
+    thick.height = 3;
+    capsule.shape = "capsule";
+    Mat4 a, b, c;
+    auto ua = thin.UnitMesh(a), ub = thick.UnitMesh(b);
+    EXPECT_EQ(ua, ub);
+    EXPECT_NEAR(a[0][0], 0.4f, 1e-6f);
+    EXPECT_NEAR(b[1][1], 3.0f, 1e-6f);
+    EXPECT_EQ(capsule.UnitMesh(c), capsule.mesh());
+    EXPECT_EQ(c, Mat4(1));
+    // A field changed afterwards is followed, and a run-time mesh is drawn as it is.
+    thin.radius = 0.6f;
+    thin.height = 3;
+    thin.UnitMesh(a);
+    EXPECT_EQ(a, b);
+    auto own = std::make_shared<Mesh>("own");
+    thin.SetMesh(own);
+    EXPECT_EQ(thin.UnitMesh(a), own);
+    EXPECT_EQ(a, Mat4(1));
 }
 
 TEST(MeshFilterShapes, AnUnknownShapeIsLoggedOnceAndDrawsNothing) {

@@ -1,5 +1,6 @@
 // The interface's draw list over the 3D scene: screen batches on top in order, world batches
-// depth tested in the scene, pictures uploaded and re-uploaded when they change.
+// depth tested in the scene, labels kept on top between the screen batches beneath them and the
+// others, pictures uploaded and re-uploaded when they change.
 #include "RenderFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -57,7 +58,40 @@ TEST_F(UiRenderTest, ScreenBatchesDrawOverTheSceneInOrder) {
     ExpectColor(img.GetPixel(static_cast<int>(cx), static_cast<int>(cy)), Color(0.5f, 1, 0.5f, 1), 3.0f / 255,
                 "second batch blended over the first");
     EXPECT_GT(img.GetPixel(static_cast<int>(cx) + 15, static_cast<int>(cy)).r, 0.9f);  // the box beside them
-    EXPECT_EQ(display->renderer().stats().uiBatches, 2);
+    EXPECT_EQ(display->renderer().stats().uiBatches, 1);  // both in one call, in their order
+}
+
+TEST_F(UiRenderTest, PicturesAndPlainColoursInTurnDrawInOneCallInTheirOrder) {
+    auto red = std::make_shared<Image>(4, 4, Color(1, 0, 0, 1));
+    auto rows = std::make_shared<Image>(8, 2);  // yellow over cyan
+    for (int x = 0; x < 8; ++x) {
+        rows->SetPixel(x, 1, Color(1, 1, 0, 1));
+        rows->SetPixel(x, 0, Color(0, 1, 1, 1));
+    }
+    source.list.screen.push_back(Quad(0, 0, 80, 80, Color::White(), red));
+    source.list.screen.push_back(Quad(40, 40, 120, 120, Color(0, 0, 1, 1)));  // plain, over the red
+    source.list.screen.push_back(Quad(60, 0, 100, 60, Color::White(), rows));  // over both
+    source.list.screen.push_back(Quad(70, 20, 90, 50, Color(1, 1, 1, 0.5f), red));  // half over the rows
+    Image img = Draw();
+    ExpectColor(img.GetPixel(20, 20), Color(1, 0, 0, 1), 2.0f / 255, "the first picture");
+    ExpectColor(img.GetPixel(50, 70), Color(0, 0, 1, 1), 2.0f / 255, "plain over it");
+    ExpectColor(img.GetPixel(65, 50), Color(1, 1, 0, 1), 2.0f / 255, "the second picture's top row");
+    ExpectColor(img.GetPixel(65, 8), Color(0, 1, 1, 1), 2.0f / 255, "its bottom row");
+    ExpectColor(img.GetPixel(80, 47), Color(1, 0.5f, 0, 1), 3.0f / 255, "the first again, blended over it");
+    EXPECT_EQ(display->renderer().stats().uiBatches, 1);
+}
+
+TEST_F(UiRenderTest, APictureTooBigForTheAtlasDrawsFromItsOwnTextureInItsPlace) {
+    auto wide = std::make_shared<Image>(2100, 4, Color(0, 1, 1, 1));
+    source.list.screen.push_back(Quad(0, 0, kW, kH, Color(0, 1, 0, 1)));
+    source.list.screen.push_back(Quad(20, 20, 100, 100, Color::White(), wide));
+    source.list.screen.push_back(Quad(60, 60, 140, 140, Color(1, 0, 0, 0.5f)));
+    Image img = Draw();
+    ExpectColor(img.GetPixel(10, 10), Color(0, 1, 0, 1), 2.0f / 255, "under it");
+    ExpectColor(img.GetPixel(40, 40), Color(0, 1, 1, 1), 2.0f / 255, "the big picture");
+    ExpectColor(img.GetPixel(80, 80), Color(0.5f, 0.5f, 0.5f, 1), 3.0f / 255, "blended over it");
+    ExpectColor(img.GetPixel(120, 120), Color(0.5f, 0.5f, 0, 1), 3.0f / 255, "blended over the first");
+    EXPECT_EQ(display->renderer().stats().uiBatches, 3);
 }
 
 TEST_F(UiRenderTest, PicturesKeepTheirTopRowAtTheTopAndReuploadWhenChanged) {
@@ -102,6 +136,22 @@ TEST_F(UiRenderTest, WorldBatchesAreHiddenBehindTheSceneAndShowInFrontOfIt) {
     source.list.world[0].batch.vertices[0].color.a = 0.5f;
     for (auto& v : source.list.world[0].batch.vertices) v.color = Color(0, 0, 1, 0.5f);
     ExpectColor(Draw().GetPixel(kW / 2, kH / 2), Color(0.5f, 0, 0.5f, 1), 3.0f / 255, "canvas blended in front");
+}
+
+TEST_F(UiRenderTest, LabelsOnTopDrawOverTheScreenBatchesBeneathThemAndUnderTheOthers) {
+    // A label kept on top behind the box (it shows all the same), a screen batch beneath the labels
+    // over the whole screen, and one of the others over the left half.
+    UiWorldBatch label;
+    label.model = glm::translate(Mat4(1), Vec3(0, 0, 2));
+    label.batch = Quad(-1, -1, 1, 1, Color(0, 0, 1, 1));
+    label.onTop = true;
+    source.list.world.push_back(label);
+    source.list.beneath.push_back(Quad(0, 0, kW, kH, Color(0, 1, 0, 1)));
+    source.list.screen.push_back(Quad(0, 0, kW / 2.0f, kH, Color(1, 1, 0, 1)));
+    Image img = Draw();
+    ExpectColor(At(img, camera, {0.5f, 0, 2}), Color(0, 0, 1, 1), 2.0f / 255, "the label over the batch beneath it");
+    ExpectColor(At(img, camera, {-0.5f, 0, 2}), Color(1, 1, 0, 1), 2.0f / 255, "the other batch over the label");
+    ExpectColor(img.GetPixel(kW - 5, 5), Color(0, 1, 0, 1), 2.0f / 255, "the batch beneath over the scene");
 }
 
 TEST_F(UiRenderTest, ABatchNamingMissingVerticesIsSkipped) {

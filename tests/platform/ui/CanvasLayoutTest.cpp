@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "UiTestScene.h"
@@ -135,6 +136,76 @@ TEST_F(CanvasLayoutTest, AWidgetInTheSafeAreaKeepsClearOfTheInsetsWhileTheRestFi
         EXPECT_NEAR(d.yMax(), c.h, 0.05f);
         EXPECT_NEAR(d.width, c.w, 0.05f);
     }
+}
+
+TEST_F(CanvasLayoutTest, APanelAndItsButtonShrinkTogetherToFitAShortScreen) {
+    // A card of 860 x 860 units a little above the centre, its button below it, both in a box of
+    // 900 x 1000 units.
+    UIRect* panel = Widget("Panel", {0, 60}, {860, 860});
+    UIRect* next = Widget("Next", {0, -250}, {520, 160});
+    for (UIRect* r : {panel, next}) r->fitBox = {900, 1000};
+    struct Case {
+        int w, h;
+        bool shrinks;
+    } cases[] = {{1080, 1920, false}, {2340, 1080, true}, {1688, 780, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Screen::Set(c.w, c.h);
+        ui->Layout();
+        const float s = canvas->scaleFactor();
+        const Rect room = canvas->rect();
+        const float k = std::min({1.0f, room.width / 900, room.height / 1000});
+        EXPECT_EQ(k < 1, c.shrinks);
+        EXPECT_NEAR(panel->object().localScale().x, k, 1e-5f);
+        EXPECT_NEAR(next->object().localScale().y, k, 1e-5f);
+        const Rect p = panel->worldRect(), n = next->worldRect();
+        // Whole inside the screen, centred, the button still 310 units below the panel's centre.
+        EXPECT_GE(p.yMin(), -0.5f);
+        EXPECT_LE(p.yMax(), c.h + 0.5f);
+        EXPECT_NEAR(p.x + p.width / 2, c.w / 2.0f, 0.05f);
+        EXPECT_NEAR((p.y + p.height / 2) - (n.y + n.height / 2), 310 * s * k, 0.05f);
+        EXPECT_NEAR(p.height, 860 * s * k, 0.05f);
+    }
+}
+
+TEST_F(CanvasLayoutTest, ALandscapeScreenPlacesAWidgetByItsLandscapePlacementAndUprightAgainByItsOwn) {
+    // Upright under the middle of the screen; turned, in the right half, fitted in its own box there.
+    UIRect* r = Widget("Cards", {0, -500}, {1000, 520});
+    r->fitBox = {1000, 1850};
+    r->landscape.anchorMin = {0.75f, 0.5f};
+    r->landscape.anchorMax = {0.75f, 0.5f};
+    r->landscape.anchoredPosition = {0, 0};
+    r->landscape.fitBox = {1200, 1200};
+    UIRect* plain = Widget("Back", {40, -70}, {200, 110});
+
+    Screen::Set(1080, 1920);
+    ui->Layout();
+    EXPECT_NEAR(r->worldRect().center().x, 540, 0.05f);
+    EXPECT_NEAR(r->worldRect().center().y, 960 - 500, 0.05f);
+    EXPECT_FLOAT_EQ(r->object().localScale().x, 1);
+
+    Screen::Set(1280, 720);  // 1920 x 1080 units
+    ui->Layout();
+    const float s = canvas->scaleFactor(), k = 1080.0f / 1200;
+    // Its place shrinks toward the middle with it.
+    EXPECT_NEAR(r->worldRect().center().x, 640 + 320 * k, 0.05f);
+    EXPECT_NEAR(r->worldRect().center().y, 360, 0.05f);
+    EXPECT_NEAR(r->worldRect().width, 1000 * s * k, 0.05f) << "the size kept, fitted to the landscape box";
+    EXPECT_NEAR(r->object().localScale().x, k, 1e-5f);
+    EXPECT_EQ(r->sizeDelta, Vec2(1000, 520));
+    EXPECT_EQ(plain->anchoredPosition, Vec2(40, -70)) << "a widget with no landscape placement keeps its own";
+
+    // Moved by code while turned, upright again, and turned once more: each placement keeps its own.
+    r->SetAnchoredPosition({0, 100});
+    Screen::Set(1080, 1920);
+    ui->Layout();
+    EXPECT_EQ(r->anchoredPosition, Vec2(0, -500));
+    EXPECT_NEAR(r->worldRect().center().x, 540, 0.05f);
+    EXPECT_FLOAT_EQ(r->object().localScale().x, 1) << "fitted again to its upright box";
+    Screen::Set(1280, 720);
+    ui->Layout();
+    EXPECT_EQ(r->anchoredPosition, Vec2(0, 100));
+    EXPECT_NEAR(r->worldRect().center().y, 360 + 100 * s * k, 0.05f);
 }
 
 TEST(ScreenInsets, ReportsThatMakeNoSenseAreTamed) {

@@ -1,0 +1,82 @@
+// Pictures written as PNG files read back as they were, see-through or opaque, and a file that
+// cannot be written says so without leaving half a file.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "platform/core/Image.h"
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("axeoar-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A picture of every byte value in turn, alpha included unless `opaque`.
+    static Image Pattern(int w, int h, bool opaque) {
+        Image img(w, h);
+        for (size_t i = 0; i < img.pixels().size(); ++i)
+            img.pixels()[i] = (opaque && i % 4 == 3) ? 255 : static_cast<uint8_t>((i * 37 + i / 97) & 0xff);
+        return img;
+    }
+    static int Channels(const fs::path& file) {
+        int w = 0, h = 0, n = 0;
+        return stbi_info(file.string().c_str(), &w, &h, &n) ? n : -1;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PngFiles, PicturesReadBackAsTheyWereWritten) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool opaque, clear;
+        int channels;
+    } cases[] = {
+        {"see-through", 37, 23, false, false, 4},
+        {"opaque", 64, 8, true, false, 4},
+        {"see-through, cleared after", 5, 300, false, true, 4},
+        {"opaque, cleared after: written without alpha", 301, 7, true, true, 3},
+    };
+    for (const Case& c : cases) {
+        const Image original = Pattern(c.w, c.h, c.opaque);
+        Image written = original;
+        const fs::path file = dir_ / "picture.png";
+        std::string err;
+        ASSERT_TRUE(c.clear ? written.SavePngAndClear(file.string(), err) : written.SavePng(file.string(), err))
+            << c.what << ": " << err;
+        EXPECT_EQ(written.empty(), c.clear) << c.what;
+        EXPECT_EQ(Channels(file), c.channels) << c.what;
+        EXPECT_FALSE(fs::exists(dir_ / "picture.png.tmp")) << c.what;
+        Image back;
+        ASSERT_TRUE(Image::LoadPng(file.string(), back, err)) << c.what << ": " << err;
+        ASSERT_EQ(back.width(), c.w) << c.what;
+        ASSERT_EQ(back.height(), c.h) << c.what;
+        EXPECT_EQ(back.pixels(), original.pixels()) << c.what;
+    }
+}
+
+TEST_F(PngFiles, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
+    const Image img = Pattern(4, 4, true);
+    std::string err;
+    const fs::path file = dir_ / "no such folder" / "picture.png";
+    EXPECT_FALSE(img.SavePng(file.string(), err));
+    EXPECT_NE(err.find("picture.png"), std::string::npos) << err;
+    EXPECT_FALSE(Image().SavePng((dir_ / "empty.png").string(), err));
+    EXPECT_NE(err.find("empty"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "empty.png"));
+}
+
+}  // namespace
