@@ -93,4 +93,10 @@ struct GameView {
 
     // Reads the running game into `view` (its lists keep their storage from frame to frame).
     static void Read(GameView& view);
+
+private:
+    // The reading's working lists, kept for their storage.
+    std::vector<platform::SceneObject*> tagged_;
+    std::vector<class TrapNet*> trapNets_;
+    std::vector<class BeastBase*> beastBases_;
 };
