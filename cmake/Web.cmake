@@ -1,12 +1,13 @@
 # The browser build (preset "web"): the libraries the desktop takes from Debian are compiled from
-# pinned upstream sources, SDL2 is emscripten's own port built from the pinned SDL sources, and the
-# program is linked as axeoar.js + axeoar.wasm + axeoar.data (the data folder) for the page in web/.
+# pinned upstream sources (SDL2 with only the parts the game calls, see below), and the program is
+# linked as axeoar.js + axeoar.wasm + axeoar.data (the data folder) for the page in web/.
 include(FetchContent)
 
-# Code for the browser is made small (-Os: a fifth smaller than -O3, and the game's own work per
-# frame stays a few milliseconds), with the browsers' own exception handling (-fwasm-exceptions:
-# smaller and faster than exceptions through JavaScript). Whatever the build type says.
-set(AXE_WEB_OPT -Os -flto)
+# Code for the browser is made small (-Oz, optimised across the whole program at link time: a
+# quarter smaller than -O3, and the game's own work per frame stays a few milliseconds), with the
+# browsers' own exception handling (-fwasm-exceptions: smaller and faster than exceptions through
+# JavaScript). Whatever the build type says.
+set(AXE_WEB_OPT -Oz -flto)
 add_compile_options(${AXE_WEB_OPT})
 add_link_options(${AXE_WEB_OPT})
 
@@ -86,9 +87,10 @@ set(CMAKE_C_LINKER_LAUNCHER ${AXE_EM_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${AXE_EM_ENV})
 
 # SDL2 from the pinned sources, the files emscripten's own SDL2 port builds less what the game never
-# calls in a browser: the 2D renderers (software, GLES2 and the blending and drawing under them: a
-# third of a megabyte of code), audio (the game plays through OpenAL on Web Audio), joysticks,
-# haptics and sensors. Only the window, its WebGL context, events and timers are left.
+# calls in a browser: the 2D renderers (software, GLES2 and the blending, drawing, pixel conversion
+# and blitting under them: half a megabyte of code), audio (the game plays through OpenAL on Web
+# Audio), joysticks, haptics and sensors. Only the window, its WebGL context, events and timers are
+# left.
 set(AXE_SDL_SOURCES
   SDL.c SDL_assert.c SDL_dataqueue.c SDL_error.c SDL_hints.c SDL_log.c atomic/SDL_atomic.c
   atomic/SDL_spinlock.c cpuinfo/SDL_cpuinfo.c dynapi/SDL_dynapi.c events/SDL_clipboardevents.c
@@ -111,7 +113,18 @@ set(AXE_SDL_SOURCES
   misc/dummy/SDL_sysurl.c thread/generic/SDL_syscond.c thread/generic/SDL_sysmutex.c
   thread/generic/SDL_syssem.c thread/generic/SDL_systhread.c thread/generic/SDL_systls.c)
 list(TRANSFORM AXE_SDL_SOURCES PREPEND "${sdl2_SOURCE_DIR}/src/")
-add_library(axe_sdl2 STATIC ${AXE_SDL_SOURCES})
+add_library(axe_sdl2 STATIC ${AXE_SDL_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/sdl-web-stubs.c)
+# The window code's calls into 2D rendering and picture conversion go to cmake/sdl-web-stubs.c
+# (the game uses neither), so the renderers, pixel converters and blitters fall out of the link.
+set(AXE_SDL_UNUSED_RENDER GetNumRenderDrivers GetRenderDriverInfo CreateRenderer GetRendererInfo CreateTexture
+    UpdateTexture RenderSetViewport RenderCopy RenderPresent DestroyTexture DestroyRenderer)
+set(AXE_SDL_NONE_VIDEO SDL_ConvertSurfaceFormat=AxeSdlNone_ConvertSurfaceFormat)
+foreach(f ${AXE_SDL_UNUSED_RENDER})
+  list(APPEND AXE_SDL_NONE_VIDEO SDL_${f}=AxeSdlNone_${f})
+endforeach()
+set_source_files_properties(${sdl2_SOURCE_DIR}/src/video/SDL_video.c PROPERTIES COMPILE_DEFINITIONS "${AXE_SDL_NONE_VIDEO}")
+set_source_files_properties(${sdl2_SOURCE_DIR}/src/events/SDL_mouse.c ${sdl2_SOURCE_DIR}/src/video/emscripten/SDL_emscriptenmouse.c
+  PROPERTIES COMPILE_DEFINITIONS "SDL_ConvertSurfaceFormat=AxeSdlNone_ConvertSurfaceFormat")
 target_include_directories(axe_sdl2 SYSTEM PUBLIC ${sdl2_SOURCE_DIR}/include)
 target_compile_definitions(axe_sdl2 PRIVATE SDL_RENDER_DISABLED=1 SDL_AUDIO_DISABLED=1 SDL_JOYSTICK_DISABLED=1
   SDL_HAPTIC_DISABLED=1 SDL_SENSOR_DISABLED=1 SDL_POWER_DISABLED=1)

@@ -2,10 +2,21 @@
 # the site (web/ with the build's name written in, see cmake/WebSite.cmake) beside axeoar.js,
 # axeoar.wasm and axeoar.data in build/web.
 set(AXE_WEB_PRE_JS "${CMAKE_SOURCE_DIR}/src/platform/prefs/StoreSyncWeb.js")
+# The data folder as the browser gets it, staged in _data: the JSON minified and the pictures
+# deflated anew (cmake/web-data.py), the font and the sounds in the smaller forms below.
+set(AXE_WEB_DATA "${CMAKE_BINARY_DIR}/_data")
+file(GLOB_RECURSE AXE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+add_custom_command(OUTPUT ${AXE_WEB_DATA}.stamp
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/web-data.py ${CMAKE_SOURCE_DIR}/data ${AXE_WEB_DATA} ${AXE_WEB_DATA}.stamp
+  DEPENDS ${AXE_DATA_FILES} ${CMAKE_SOURCE_DIR}/cmake/web-data.py
+  COMMENT "Staging the data folder for the browser")
+add_custom_target(axe_web_data DEPENDS ${AXE_WEB_DATA}.stamp)
+add_dependencies(axeoar axe_web_data)
 # The font goes with the glyphs of the languages of Western Europe and their punctuation, without its
 # hinting (the game rasterises glyphs without it): 34 kB instead of 709 kB.
-set(AXE_WEB_FONT "${CMAKE_BINARY_DIR}/_font/DejaVuSans-Bold.subset.ttf")
+set(AXE_WEB_FONT "${AXE_WEB_DATA}/Fonts/DejaVuSans-Bold.ttf")
 add_custom_command(OUTPUT ${AXE_WEB_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${AXE_WEB_DATA}/Fonts
   COMMAND /usr/bin/python3 -m fontTools.subset ${CMAKE_SOURCE_DIR}/data/Fonts/DejaVuSans-Bold.ttf
           "--unicodes=U+0020-007E,U+00A0-017F,U+2000-206F,U+20AC,U+2190-2193,U+2212"
           "--layout-features=*" --no-hinting --output-file=${AXE_WEB_FONT}
@@ -17,7 +28,7 @@ add_dependencies(axeoar axe_web_font)
 # music at half its rate (22,050 a second: its tones lie far below 11 kHz): 0.19 MB gzip instead of
 # 1.74 MB. The desktop keeps the PCM files.
 file(GLOB AXE_WEB_SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Sounds/*.wav)
-set(AXE_WEB_SOUNDS "${CMAKE_BINARY_DIR}/_sounds")
+set(AXE_WEB_SOUNDS "${AXE_WEB_DATA}/Sounds")
 set(AXE_WEB_SOUND_FILES)
 foreach(src ${AXE_WEB_SOUND_SOURCES})
   get_filename_component(name "${src}" NAME)
@@ -35,17 +46,11 @@ target_link_options(axeoar PRIVATE
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
   "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data" "SHELL:--exclude-file *.md"
-  "SHELL:--exclude-file */data/Fonts/*.ttf"
-  "SHELL:--preload-file ${AXE_WEB_FONT}@/data/Fonts/DejaVuSans-Bold.ttf"
-  "SHELL:--exclude-file */data/Sounds/*.wav"
-  "SHELL:--preload-file ${AXE_WEB_SOUNDS}@/data/Sounds")
+  "SHELL:--preload-file ${AXE_WEB_DATA}@/data" "SHELL:--exclude-file *.tmp")
 set_target_properties(axeoar PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${AXE_WEB_PRE_JS};${AXE_WEB_FONT};${AXE_WEB_SOUND_FILES}")
+  LINK_DEPENDS "${AXE_WEB_PRE_JS};${AXE_WEB_DATA}.stamp;${AXE_WEB_FONT};${AXE_WEB_SOUND_FILES}")
 
 file(GLOB_RECURSE AXE_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-file(GLOB_RECURSE AXE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
-set_property(TARGET axeoar APPEND PROPERTY LINK_DEPENDS ${AXE_DATA_FILES})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/build.txt
   COMMAND ${CMAKE_COMMAND} -DWEB_SOURCE=${CMAKE_SOURCE_DIR}/web -DWEB_OUT=${CMAKE_BINARY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake

@@ -7,9 +7,10 @@
   var body = document.body;
   var fill = document.getElementById('fill');
   var statusLine = document.getElementById('status');
-  // Milliseconds after navigation: the last byte of the code and the data, the data handed to the
-  // program, its first frame on the screen.
-  var times = window.axeTimes = { lastByte: null, loaded: null, firstFrame: null };
+  // Milliseconds after navigation: the last byte of the code and the data, the code compiled, the
+  // data handed to the program, the program's start (its runtime ready, main about to run), its
+  // first frame on the screen.
+  var times = window.axeTimes = { lastByte: null, compiled: null, loaded: null, started: null, firstFrame: null };
   var failed = false;
 
   // --- what went wrong on the page, kept for whoever looks (a test driver that sees no console).
@@ -53,22 +54,43 @@
     .forEach(function (type) { document.addEventListener(type, wake, { capture: true }); });
   window.axeAudioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
 
-  // --- WebGL 2, or a clear word instead of a blank page. The context is made on the game's own
-  // canvas with the game's settings (opaque, a depth buffer, no stencil, multisampled), while the
-  // downloads are under way: the game takes that one instead of making a second, so the start pays
-  // for a context once.
-  var gameCanvas = document.getElementById('canvas');
-  var context = null;
-  try {
-    context = gameCanvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
-  } catch (e) { context = null; }
-  if (!window.WebAssembly || !context) {
+  // --- WebGL 2, or a clear word instead of a blank page. A browser's first WebGL context readies
+  // its graphics process, which takes a long moment (a fifth of a second in software); made in a
+  // worker on an offscreen canvas, that happens beside the page's own work (the downloads, the
+  // game's script and code) instead of holding it up; the page's own context, made after it on the
+  // game's canvas, then comes at once. Where workers cannot draw, the page asks straight away.
+  function noWebGL() {
     fail(!window.WebAssembly
       ? 'This browser cannot run the game: it has no WebAssembly. A current browser plays it.'
       : 'This browser cannot show the game: it offers no WebGL 2 (or has it switched off). ' +
         'A current browser with hardware acceleration on plays it.');
-    return;
   }
+  // The page's own answer, on the game's canvas with the game's settings (opaque, a depth buffer,
+  // no stencil, multisampled): the game takes this context when it starts.
+  function webglHere() {
+    try {
+      return !!document.getElementById('canvas').getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
+    } catch (e) { return false; }
+  }
+  if (!window.WebAssembly) { noWebGL(); return; }
+  var webgl = new Promise(function (answer) {
+    if (typeof OffscreenCanvas !== 'function' || typeof Worker !== 'function' || !window.Blob || !window.URL) {
+      answer(webglHere());
+      return;
+    }
+    var source = "var ok = false; try { ok = !!new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {} postMessage(ok);";
+    var address = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    var worker;
+    try { worker = new Worker(address); } catch (e) { URL.revokeObjectURL(address); answer(webglHere()); return; }
+    worker.onmessage = function () {
+      worker.terminate();
+      URL.revokeObjectURL(address);
+      // The worker readied the graphics process; the page's answer, quick now, is the one that counts.
+      answer(webglHere());
+    };
+    worker.onerror = function () { worker.terminate(); URL.revokeObjectURL(address); answer(webglHere()); };
+  });
+  webgl.then(function (ok) { if (!ok) noWebGL(); });
 
   // --- the command line's options that make sense in a browser, from the URL. A level past a
   // million is refused as the game would take hours to reach it (and its label would not fit).
@@ -162,6 +184,7 @@
       return copy.arrayBuffer().then(WebAssembly.compile);
     });
   });
+  wasm.then(function () { times.compiled = performance.now(); }, function () {});
   var data = counted('axeoar.data').then(function (r) { return r.arrayBuffer(); });
 
   var Module = window.Module = {
@@ -181,6 +204,7 @@
       else if (/^warning: /.test(line)) console.warn(line);
       else console.log(line);
     },
+    onRuntimeInitialized: function () { times.started = performance.now(); },
     onAbort: function (what) { fail('The game stopped: ' + what + '. Reload the page to start again.'); },
     onFirstFrame: function () {
       times.firstFrame = performance.now();
@@ -203,7 +227,10 @@
 
   // The program's script (preloaded alongside) runs once the data is here, which it unpacks as it
   // starts; the compiled code joins it through instantiateWasm.
+  // (It does not wait for the answer on WebGL: a browser without it gets the word and the game's
+  // start is hidden behind it.)
   data.then(function (bytes) {
+    if (failed) return;
     Module.axeData = bytes;
     times.loaded = performance.now();
     statusLine.textContent = 'Starting…';

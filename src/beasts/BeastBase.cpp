@@ -56,7 +56,8 @@ void BeastBase::OnCreate() {
 void BeastBase::OnFirstFrame() {
     findTimer = 0;
     findDuration = 1;
-    moveSpeed = 2;
+    // Levels past the last layout set quicker beasts.
+    moveSpeed = 2 * (GameControl::Current() ? GameControl::Current()->beastPace : 1.0f);
     rotationSpeed = 300;
     intrapDuration = 10;
     if (exclamationMark) exclamationMark->Hide();
@@ -143,7 +144,7 @@ void BeastBase::Attack() {
 void BeastBase::HarmPlayer() {
     if (!player) return;
     tween::LookAt(&object(), player->object().position(), 0.3f);
-    player->Hit(0);
+    player->HitFrom(0, object().position());
     if (animationEvent) animationEvent->isHarmAtk = false;
     if (player->isDie) {
         if (atkArea) atkArea->isAttack = false;

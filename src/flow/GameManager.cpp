@@ -18,10 +18,12 @@
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/GameReport.h"
+#include "state/LevelPlan.h"
 #include "state/Scenes.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
 #include "ui/AudioManager.h"
+#include "ui/EndingUI.h"
 #include "ui/Haptics.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
@@ -46,6 +48,7 @@ const bool kReportParts = [] {
         if (!result || result->shown < 0) return nullptr;
         return result->shown == 1 ? "won" : "lost";
     });
+    GameReport::AddPart("ending", [gm] { return JsonValue(gm() && gm()->endingUI && gm()->endingUI->shown); });
     GameReport::AddPart("hud", [gm]() -> JsonValue {
         PlayUI* hud = gm() ? gm()->playUI.get() : nullptr;
         if (!hud) return nullptr;
@@ -87,6 +90,7 @@ void GameManager::Declare(Fields<GameManager>& f) {
     f.Field("settingsUI", &GameManager::settingsUI)
         .Field("playUI", &GameManager::playUI)
         .Field("resultUI", &GameManager::resultUI)
+        .Field("endingUI", &GameManager::endingUI)
         .Field("flyCoinPrefab", &GameManager::flyCoinPrefab)
         .Method("GameStart", &GameManager::GameStart)
         .Method("ShowSettings", &GameManager::ShowSettings)
@@ -122,11 +126,24 @@ void GameManager::OnFirstFrame() {
         curLevel = 1;
     }
     curLevelData = G::dc().gd.GetLevelData(curLevel);
-    int n = static_cast<int>(G::dc().gd.levelDict.size());
-    datalevel = n > 0 ? ((curLevel - 1) % n) + 1 : curLevel;
+    const int layouts = static_cast<int>(G::dc().gd.levelDict.size());
+    const EndlessConfig& endless = G::dc().gd.endless;
+    datalevel = LevelPlan::Layout(curLevel, layouts, endless);
+    beastPace = LevelPlan::BeastPace(curLevel, layouts, endless);
     if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
+        level && LevelPlan::Round(curLevel, layouts, endless) > 0)
+        level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));
     FollowTheBuild();
-    if (SceneObject* cam = MainCameraObject()) cam->SetPosition(PrepareCameraPosition());
+    if (SceneObject* cam = MainCameraObject()) {
+        // The scene's camera is turned for the close-up; the intro starts at the level's goals.
+        std::vector<Vec3> goals;
+        if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr) {
+            if (level->target) goals.push_back(level->target->object().position());
+            if (level->ladder) goals.push_back(level->ladder->object().position());
+        }
+        LevelCamera::Intro(cam, goals, PrepareCameraPosition(), cam->eulerAngles());
+    }
     joystick.m_fMaxRaduis = 200;
     joystick.m_fMinRaduis = 5;
     if (playUI) playUI->UpdateUI(curLevel);
@@ -238,6 +255,12 @@ void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().ac
 
 void GameManager::NextLevel() {
     if (AudioManager::instance) AudioManager::instance->Tap();
+    // The last layout's level won: the closing screen first, whose button comes back here.
+    const int layouts = static_cast<int>(G::dc().gd.levelDict.size());
+    if (endingUI && !endingUI->shown && curLevel == layouts && resultState_ == ResultState::Won) {
+        endingUI->Show(layouts, G::dc().GetItemAmount(G::EARNED));
+        return;
+    }
     LevelProgress::AddLevel(curLevel);
     if (chosenLevel > 0) chosenLevel = curLevel < G::MAX_LEVEL ? curLevel + 1 : G::MAX_LEVEL;
     ReloadLevel();

@@ -18,6 +18,7 @@
 class SettingsUI;
 class PlayUI;
 class ResultUI;
+class EndingUI;
 
 class GameManager : public GameControl {
 public:
@@ -32,6 +33,7 @@ public:
     platform::Ref<SettingsUI> settingsUI;
     platform::Ref<PlayUI> playUI;
     platform::Ref<ResultUI> resultUI;
+    platform::Ref<EndingUI> endingUI;  // shown once the last layout's level is won
     std::shared_ptr<platform::Template> flyCoinPrefab;
 
     std::unique_ptr<UserInput> userInput;

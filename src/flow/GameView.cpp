@@ -12,6 +12,7 @@
 #include "targets/TargetShip.h"
 #include "trees/Tree.h"
 #include "trees/Wood.h"
+#include "ui/EndingUI.h"
 #include "ui/ResultUI.h"
 
 using namespace platform;
@@ -75,6 +76,8 @@ void GameView::Read(GameView& view) {
     if (ResultUI* result = gm->resultUI.get(); result && result->shown >= 0) {
         view.resultShown = true;
         const SceneObject* button = result->object().FindChild(result->shown == 1 ? "Success/Next" : "Fail/Retry");
+        // Over the result, the closing screen's button leads on.
+        if (EndingUI* ending = gm->endingUI.get(); ending && ending->shown) button = ending->goOn.get();
         if (button && button->activeInHierarchy()) view.resultButton = Vec2(button->position());
     }
 

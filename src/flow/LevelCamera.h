@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -31,6 +32,18 @@ public:
     // the lumberjack so far that his feet stand kLumberjackScreenHeight up the screen of the main
     // camera (kPlayCameraPosition without a lumberjack or a camera).
     static platform::Vec3 PlayPosition(const platform::SceneObject* lumberjack);
+    // The level's first sight while it waits for its start tap: the camera frames what the level
+    // asks him to build (the ship, and the ladder) for kIntroHoldSeconds, then swings over
+    // kIntroSwingSeconds to the close-up over the lumberjack's shoulder (`closeUp`, turned to
+    // `closeUpEuler`). The start tap cuts it short wherever it is: MoveToPlay starts from there.
+    static void Intro(platform::SceneObject* camera, const std::vector<platform::Vec3>& goals, platform::Vec3 closeUp,
+                      platform::Vec3 closeUpEuler);
+    // Where the intro frames `goals` from: above and behind their middle (along -z) at the play
+    // camera's pitch, far enough back for all of them.
+    static platform::Vec3 GoalsPosition(const std::vector<platform::Vec3>& goals);
+    static constexpr float kIntroHoldSeconds = 0.9f;
+    static constexpr float kIntroSwingSeconds = 1.3f;
+
     // Moves and turns `camera` into the play position over kStartMoveSeconds; `arrived` runs at the end.
     static void MoveToPlay(platform::SceneObject* camera, const platform::SceneObject* lumberjack,
                            std::function<void()> arrived);

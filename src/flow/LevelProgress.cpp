@@ -23,6 +23,7 @@ bool LevelProgress::KeepWin(int level, int reward) {
         return false;
     }
     G::dc().AddMoney(reward);
+    G::dc().AddItem(G::EARNED, reward);
     AddLevel(level);
     G::dc().Save();
     return true;

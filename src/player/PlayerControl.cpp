@@ -107,6 +107,11 @@ void PlayerControl::FrameStep() {
 }
 
 void PlayerControl::LateStep() {
+    // Rowing away: the camera goes with the boat (in game time, which the result screen holds).
+    if (isOver && !isDie) {
+        camera.FollowBoat(Time::delta());
+        return;
+    }
     GameControl* gm = GameControl::Current();
     if (isOver || !gm || gm->gp != GamePhase::Play) return;
     camera.Follow();
@@ -156,6 +161,11 @@ void PlayerControl::HideAtkAxe() { axe.HideAtkAxe(); }
 
 // ---------------------------------------------------------------- damage, lock and escapes
 
+void PlayerControl::HitFrom(int atk, Vec3 from) {
+    bittenFrom_ = from;
+    Hit(atk);
+}
+
 void PlayerControl::Hit(int /*atk*/) {
     LevelEvents::Get().Bitten();
     // A dead lumberjack dies once: a second bite would restart the camera move and the result call.
@@ -178,7 +188,8 @@ void PlayerControl::Hit(int /*atk*/) {
         },
         [self] {
             if (self) self->Invoke("ShowReuslt", &PlayerControl::ShowReuslt, 0.8f + 1.5f);
-        }));
+        },
+        bittenFrom_));
 }
 
 void PlayerControl::BeLock() {

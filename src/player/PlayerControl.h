@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
 
     // --- damage, lock and escapes ---
     void Hit(int atk);
+    // A bite by a beast standing at `from`: the death close-up frames him from the side away from it.
+    void HitFrom(int atk, platform::Vec3 from);
     void BeLock();
     void RelaseLock();
     void ClimbLadder(platform::Vec3 climbpos, platform::Vec3 angle, platform::Vec3 stopClimpos);
@@ -143,4 +146,6 @@ public:
 
 private:
     void ShowReuslt();
+    // Where the beast that bit him stood, for the death close-up.
+    std::optional<platform::Vec3> bittenFrom_;
 };

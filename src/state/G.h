@@ -15,6 +15,8 @@ public:
     static inline const std::string AUDIO = "Audio";
     static inline const std::string HAPTICS = "Haptics";
     static inline const std::string MONEY = "Money";
+    // Item key of the coins earned over the game (won levels' rewards, whatever was spent since).
+    static inline const std::string EARNED = "Earned";
     static inline const std::string LEVEL = "Level";
     static inline const std::string DATA_CENTER = "data_center";
     static inline const std::string FIRST_LOGIN_TIME = "first_login_time";

@@ -17,7 +17,8 @@ public:
 
     GamePhase gp = GamePhase::Prepare;
     int curLevel = 1;   // the level number played
-    int datalevel = 1;  // the layout it plays (levels past the last layout play them again in turn)
+    int datalevel = 1;  // the layout it plays (LevelPlan: past the last layout, layouts 4 on in turn)
+    float beastPace = 1;  // how much quicker the level's beasts are than their layout has them
     Joystick joystick;
 
     float GetRockerValue() const { return joystick.m_fRockerValue; }

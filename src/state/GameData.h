@@ -50,6 +50,22 @@ struct TreeConfig {
     static void DeclareJson(platform::JsonFields<TreeConfig>& f) { f.Field("nameStr", &TreeConfig::nameStr).Field("count", &TreeConfig::count); }
 };
 
+// The levels past the last layout (LevelPlan): the layouts from firstLayout on, in turn, each
+// asking at least minNeed wood and one piece more than the level before, with beasts quicker by
+// beastPaceRise (a fraction of their pace) each time round.
+struct EndlessConfig {
+    int firstLayout = 4;
+    int minNeed = 40;
+    float beastPaceRise = 0.1f;
+    float maxBeastPace = 1.5f;
+    static void DeclareJson(platform::JsonFields<EndlessConfig>& f) {
+        f.Field("firstLayout", &EndlessConfig::firstLayout)
+            .Field("minNeed", &EndlessConfig::minNeed)
+            .Field("beastPaceRise", &EndlessConfig::beastPaceRise)
+            .Field("maxBeastPace", &EndlessConfig::maxBeastPace);
+    }
+};
+
 struct GameData {
     std::vector<LevelData> levels;
     AdsConfig adsConfig;
@@ -57,6 +73,7 @@ struct GameData {
     std::vector<BeastConfig> beasts;
     std::vector<TreeConfig> trees;
     std::vector<CosmeticItem> shop;  // what the shop sells (Cosmetics)
+    EndlessConfig endless;
     int maxRetryAdSeqId = 0;
     // Built by Init from `levels`, keyed by id; its count is the number of level layouts.
     std::map<int, LevelData> levelDict;
@@ -68,6 +85,7 @@ struct GameData {
             .Field("beasts", &GameData::beasts)
             .Field("trees", &GameData::trees)
             .Field("shop", &GameData::shop)
+            .Field("endless", &GameData::endless)
             .Field("maxRetryAdSeqId", &GameData::maxRetryAdSeqId);
     }
 

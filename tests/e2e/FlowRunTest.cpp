@@ -43,14 +43,15 @@ TEST(FlowRun, StartupStampsLoginsLoadsTheLevelAndReportsItsStart) {
     EXPECT_NE(prefs2["login_time"], login);
 }
 
-TEST(FlowRun, LevelThirteenShowsTheFirstLayoutAndItsNumber) {
+TEST(FlowRun, LevelThirteenPlaysTheFourthLayoutAskingMoreThanLevelTwelveAndShowsItsNumber) {
     auto dir = e2e::FreshDir("level13");
     e2e::WriteFile(dir / "prefs.json", "{\"Level\": 13}");
     auto r = RunGame("--headless --seconds 1 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto report = ReadJson(dir / "r.json");
     EXPECT_EQ(report["level"], 13);
-    EXPECT_EQ(report["layout"], 1);
+    EXPECT_EQ(report["layout"], 4) << "past the last layout the tutorial levels never come back";
+    EXPECT_EQ(report["ship"]["needWood"], 41) << "level 12 asks 40";
     EXPECT_EQ(report["hud"]["level"], "Level 13");
     EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"level\": 13"), std::string::npos);
 }

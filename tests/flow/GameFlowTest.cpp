@@ -22,6 +22,7 @@
 #include "state/G.h"
 #include "state/GameReport.h"
 #include "state/ObjectPoolManager.h"
+#include "ui/EndingUI.h"
 #include "ui/FlyCoin.h"
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
@@ -55,6 +56,11 @@ void BuildPlayScene(World& w) {
     SceneObject* reward = w.NewObject("Reward", resultUI->successPanel.get());
     reward->SetPosition({540, 900, 0});
     resultUI->rewardText = reward->AddComponent<ui::Text>();
+    SceneObject* ending = w.NewObject("Ending", canvas);
+    auto* endingUI = ending->AddComponent<EndingUI>();
+    endingUI->shipsText = w.NewObject("Ships", ending)->AddComponent<ui::Text>();
+    endingUI->coinsText = w.NewObject("Coins", ending)->AddComponent<ui::Text>();
+    endingUI->goOn = w.NewObject("GoOn", ending);
     SceneObject* settings = w.NewObject("Settings", canvas);
     auto* settingsUI = settings->AddComponent<SettingsUI>();
     settings->SetActive(false);
@@ -63,6 +69,7 @@ void BuildPlayScene(World& w) {
     auto gm = std::make_unique<GameManager>();
     gm->playUI = play;
     gm->resultUI = resultUI;
+    gm->endingUI = endingUI;
     gm->settingsUI = settingsUI;
     gm->flyCoinPrefab = std::make_shared<CodeTemplate>("Coin", [](World& world, SceneObject* parent) {
         SceneObject* c = world.NewObject("Coin", parent, false);
@@ -118,15 +125,21 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(GameFlowTest, LevelNumbersCycleThroughTheLayouts) {
+TEST_F(GameFlowTest, LevelNumbersPlayTheLayoutsThenGoOnFromTheFourthWithMoreWoodAndQuickerBeasts) {
+    // Layouts 1 to 5 ask 11 to 15 pieces here; 6 to 12 are the game's own (layout 6 asks 22).
     struct Case {
-        int stored, layout;
-    } cases[] = {{1, 1}, {2, 2}, {12, 12}, {13, 1}, {20, 8}, {24, 12}, {25, 1}, {0, 1}, {-3, 1}};
+        int stored, layout, need;
+        float pace;
+    } cases[] = {{1, 1, 11, 1},     {2, 2, 12, 1},     {12, 12, 40, 1},   {13, 4, 41, 1.05f}, {20, 11, 48, 1.05f},
+                 {21, 12, 49, 1.05f}, {22, 4, 50, 1.1f}, {24, 6, 52, 1.1f}, {0, 1, 11, 1},      {-3, 1, 11, 1},
+                 {G::MAX_LEVEL, 4 + (G::MAX_LEVEL - 13) % 9, 160, 1.5f}};
     for (auto& c : cases) {
         Prefs::SetInt(G::LEVEL, c.stored);
         GameManager& gm = Load();
         EXPECT_EQ(gm.datalevel, c.layout) << "level " << c.stored;
+        EXPECT_FLOAT_EQ(gm.beastPace, c.pace) << "level " << c.stored;
         ASSERT_TRUE(GameScene::instance->level);
+        EXPECT_EQ(GameScene::instance->level->needWood, c.need) << "level " << c.stored;
         EXPECT_EQ(GameScene::instance->level->object().name(), "Level" + std::to_string(c.layout));
         EXPECT_EQ(gm.gp, GamePhase::Prepare);
         if (c.stored >= 1) {
@@ -145,6 +158,50 @@ TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_NE(ev[0].find("\"event\": \"level_started\", \"level\": 1"), std::string::npos) << ev[0];
     EXPECT_EQ(MainCameraObject()->position(), LevelCamera::kPrepareCameraPosition);
+}
+
+TEST_F(GameFlowTest, TheIntroShowsTheGoalsThenSwingsToHimAndTheStartTapCutsItShort) {
+    Load();
+    SceneObject* cam = MainCameraObject();
+    ASSERT_TRUE(cam);
+    Camera* lens = cam->GetComponent<Camera>();
+    if (!lens) lens = cam->AddComponent<Camera>();
+    lens->fieldOfView = 55;  // the play scene's
+    const std::vector<Vec3> goals = {{2, 0.5f, 14}, {9, 0.5f, 10}};  // a ship and a ladder
+    const Vec3 closeUp{6, 2, -2}, closeUpEuler{20, 3, 0};
+    struct Case {
+        float startTapAt;  // seconds into the intro; < 0: none
+    } cases[] = {{-1}, {0.4f}, {1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startTapAt);
+        tween::Kill(cam);
+        LevelCamera::Intro(cam, goals, closeUp, closeUpEuler);
+        // Both goals are in the picture at the start, away from its edges.
+        for (Vec3 g : goals) {
+            Vec3 p = lens->WorldToScreenPoint(g, 1080, 1920);
+            EXPECT_GT(p.z, 0);
+            EXPECT_GT(p.x, 0.1f * 1080);
+            EXPECT_LT(p.x, 0.9f * 1080);
+            EXPECT_GT(p.y, 0.1f * 1920);
+            EXPECT_LT(p.y, 0.9f * 1920);
+        }
+        if (c.startTapAt < 0) {
+            engine.RunSeconds(LevelCamera::kIntroHoldSeconds * 0.9f, 0.02f);
+            EXPECT_LT(glm::length(cam->position() - LevelCamera::GoalsPosition(goals)), 1e-4f) << "it holds on the goals";
+            engine.RunSeconds(LevelCamera::kIntroSwingSeconds + 0.2f, 0.02f);
+            EXPECT_LT(glm::length(cam->position() - closeUp), 1e-3f);
+            EXPECT_GT(glm::dot(cam->forward(), math::FromEuler(closeUpEuler) * Vec3(0, 0, 1)), 0.9999f);
+            continue;
+        }
+        engine.RunSeconds(c.startTapAt, 0.02f);
+        bool arrived = false;
+        LevelCamera::MoveToPlay(cam, nullptr, [&] { arrived = true; });
+        engine.RunSeconds(LevelCamera::kStartMoveSeconds + 0.05f, 0.02f);
+        EXPECT_TRUE(arrived);
+        EXPECT_LT(glm::length(cam->position() - LevelCamera::kPlayCameraPosition), 1e-3f) << "the intro pulled the camera away";
+        engine.RunSeconds(2, 0.02f);
+        EXPECT_LT(glm::length(cam->position() - LevelCamera::kPlayCameraPosition), 1e-3f) << "the intro went on after the tap";
+    }
 }
 
 TEST_F(GameFlowTest, StartSequenceMovesTheCameraThenAPressBeginsPlay) {
@@ -279,7 +336,10 @@ ResultUI& AddResultScreen(GameManager& gm) {
     return *r;
 }
 
-std::string MoneyText(int amount) { return "{\"keys\":[\"Money\"],\"values\":[" + std::to_string(amount) + "]}"; }
+// The saved items after wins that paid `amount` in all: the money, and the coins earned over the game.
+std::string MoneyText(int amount) {
+    return "{\"keys\":[\"Money\",\"Earned\"],\"values\":[" + std::to_string(amount) + "," + std::to_string(amount) + "]}";
+}
 
 TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     Prefs::Open(dir);
@@ -326,6 +386,34 @@ TEST_F(GameFlowTest, AWinIsOnTheDiskTheMomentItIsDecidedAndALevelPaysOnce) {
     engine.RunFrames(100, 0.02f);
     EXPECT_EQ(G::dc().GetMoney(), reward);
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4) << "a replayed level never lowers the stored one";
+}
+
+TEST_F(GameFlowTest, WinningTheLastLayoutShowsTheEndingWhoseButtonGoesOnToTheFourthLayout) {
+    Prefs::Open(dir);
+    Prefs::SetInt(G::LEVEL, 12);
+    GameManager& gm = Load();
+    const Ref<GameManager> first(&gm);
+    ASSERT_TRUE(gm.endingUI);
+    EXPECT_FALSE(gm.endingUI->object().activeSelf()) << "the ending shows before its time";
+    EXPECT_EQ(GameReport::Build()["ending"], false);
+    gm.ShowResult(true);
+    const int reward = gm.resultUI->reward;
+    gm.resultUI->Next();
+    engine.RunSeconds(2.0f, 0.02f);
+    ASSERT_TRUE(first) << "level 13 was loaded without the ending";
+    EXPECT_TRUE(gm.endingUI->object().activeSelf());
+    EXPECT_EQ(gm.endingUI->shipsText->text, "You built all 12 ships!");
+    EXPECT_EQ(gm.endingUI->coinsText->text, std::to_string(reward) + " coins earned");
+    EXPECT_EQ(GameReport::Build()["ending"], true);
+    EXPECT_EQ(G::dc().GetMoney(), reward);
+    EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 13) << "the win is saved before the ending";
+    gm.endingUI->GoOn();
+    engine.RunFrames(3, 0.02f);
+    ASSERT_FALSE(first);
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->curLevel, 13);
+    EXPECT_EQ(GameManager::instance->datalevel, 4);
+    EXPECT_FALSE(GameManager::instance->endingUI->object().activeSelf());
 }
 
 TEST_F(GameFlowTest, ALayoutThatAsksForNoWoodSaysSoAndAsksForTheDefault) {

@@ -9,6 +9,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelCamera.h"
+#include "platform/render/Camera.h"
 #include "level/GameScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
@@ -196,6 +197,7 @@ protected:
         cam->SetTag("MainCamera");
         cam->SetPosition(LevelCamera::kPlayCameraPosition);
         cam->SetEulerAngles(LevelCamera::kPlayCameraEuler);
+        cam->AddComponent<Camera>()->fieldOfView = 55;
         // The controller's own first frame (level load, input, analytics) is not part of these tests.
         gm = NewObject("GameManager")->AddComponent<GameManager>();
         gm->SetEnabled(false);

@@ -5,8 +5,10 @@
 
 #include "LumberScene.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/tween/TweenRunner.h"
 #include "player/FaceToCamera.h"
+#include "player/PlayerCamera.h"
 
 using namespace platform;
 
@@ -589,6 +591,30 @@ TEST_F(LumberTest, ABiteKillsHimMovesTheCameraInAndReportsFailure33SecondsLater)
     EXPECT_EQ(log.Count("level_failed"), 1);
 }
 
+TEST_F(LumberTest, TheDeathCloseUpLooksFromTheSideAwayFromTheBeastAndPastTheTrunks) {
+    // The beast bites from the camera's side (-z); a trunk stands on the far side, straight where
+    // the close-up would first look from.
+    const Vec3 me = pc->object().position();
+    const Vec3 beast = me + Vec3(0, 0, -1.5f);
+    SceneObject* trunk = NewObject("Trunk");
+    trunk->SetLayer(Layers::NameToLayer("Trunk"));
+    trunk->SetPosition(me + Vec3(0, 2.0f, 2.4f));
+    trunk->AddComponent<BoxCollider>()->SetSize({1.2f, 4, 1.2f});
+    engine.RunFrames(2, 0.02f);
+    pc->HitFrom(0, beast);
+    engine.RunSeconds(2.0f, 0.02f);
+    const Vec3 at = cam->position();
+    const Vec3 body = me + Vec3(0, 0.4f, 0);
+    // On his far side from the beast, looking at him, with nothing between.
+    EXPECT_GT(glm::dot(Vec3(at.x - me.x, 0, at.z - me.z), Vec3(me.x - beast.x, 0, me.z - beast.z)), 0);
+    EXPECT_GT(glm::dot(glm::normalize(body - at), cam->forward()), 0.97f);
+    EXPECT_NEAR(glm::length(at - body), PlayerCamera::kCloseUpDistance, 0.6f);
+    EXPECT_FALSE(Physics::Raycast(at, body - at, glm::length(body - at), Layers::GetMask({"Trunk", "Tree", "Obstacle", "Beast"})))
+        << "the trunk stands between the close-up and him";
+    EXPECT_GT(std::abs(at.x - me.x), 1.0f) << "the close-up did not turn away from the trunk";
+    EXPECT_TRUE(pc->IsInvoking("ShowReuslt"));
+}
+
 TEST_F(LumberTest, TheFirstLockBacksTheCameraAwayAndTheLastReleaseBringsItBack) {
     pc->GameStart();
     Joystick(0);
@@ -696,9 +722,19 @@ TEST_F(LumberTest, RowingAwayEndsTheLevelAndReportsSuccessThreeSecondsLater) {
     EXPECT_EQ(pc->woodList.size(), 1u);
     EXPECT_EQ(pc->woodCount, 1);
     EXPECT_LT(glm::length(pc->object().position() - from->position()), 1e-4f);
+    // The camera swings over the boat and goes with it: the boat stays low in the picture, where
+    // the result card leaves it in sight, all the way to the result.
+    auto boatOnScreen = [&] {
+        Camera* c = cam->GetComponent<Camera>();
+        return Vec2(c->WorldToScreenPoint(pc->object().position(), 1080, 1920)) / Vec2(1080, 1920);
+    };
     engine.RunSeconds(0.6f, 0.02f);
-    EXPECT_LT(glm::length(cam->position() - Vec3(10, 6.3f, 0.3f)), 1e-3f);
+    EXPECT_NEAR(cam->position().x, 10, 1e-3f);
+    EXPECT_NEAR(cam->position().y, PlayerCamera::kEscapeHeight, 1e-3f);
+    EXPECT_NEAR(boatOnScreen().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(boatOnScreen().y, PlayerCamera::kEscapeScreenHeight, 1e-3f);
     engine.RunSeconds(2.3f, 0.02f);
+    EXPECT_NEAR(boatOnScreen().y, PlayerCamera::kEscapeScreenHeight, 1e-3f) << "the boat rowed out of the picture";
     // 10 m at 0.8 m/s: 12.5 s with the default ease-out.
     float t = 2.9f / 12.5f;
     EXPECT_NEAR(pc->object().position().z, 5 + 10 * (1 - (1 - t) * (1 - t)), 0.05f);

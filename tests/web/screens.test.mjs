@@ -44,6 +44,14 @@ describe('every screen', () => {
     return distance(walked.player.position, from);
   }
 
+  // A press at 6 % and at 94 % of the width, each dragged inward, walks him.
+  async function steersFromBothEdges(page, pointer, size) {
+    for (const x of [0.06, 0.94]) {
+      const walked = await walkFrom(page, pointer, x, size);
+      assert.ok(walked > 0.5, `a press at ${x * 100} % of the width steers: ${walked} m`);
+    }
+  }
+
   const finger = (page) => {
     let held = null;
     return {
@@ -73,10 +81,7 @@ describe('every screen', () => {
       assert.equal(turned.phase, 'Play', 'the level goes on after the turn');
       const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
       assert.deepEqual(canvas, [1688, 780], 'the canvas fills the turned screen');
-      for (const x of [0.06, 0.94]) {
-        const walked = await walkFrom(page, finger(page), x, { width: 844, height: 390 });
-        assert.ok(walked > 0.5, `a press at ${x * 100} % of the width steers: ${walked} m`);
-      }
+      await steersFromBothEdges(page, finger(page), { width: 844, height: 390 });
       assert.deepEqual(errorsOf(page), []);
     } finally {
       await page.closeAll();
@@ -96,10 +101,7 @@ describe('every screen', () => {
       await page.mouse.click(640, 400);
       await waitForReport(page, (r) => r.phase === 'Start', { what: 'the level start after a click' });
       await sleep(800);
-      for (const x of [0.06, 0.94]) {
-        const walked = await walkFrom(page, mouse(page), x, { width: 1280, height: 720 });
-        assert.ok(walked > 0.5, `a press at ${x * 100} % of the width steers: ${walked} m`);
-      }
+      await steersFromBothEdges(page, mouse(page), { width: 1280, height: 720 });
       assert.deepEqual(errorsOf(page), []);
     } finally {
       await context.close();

@@ -153,18 +153,38 @@ void Net(const std::string& dir) {
     c.Save(dir + "/Net.png");
 }
 
-// The soft fill of a beast's view cone, read down the picture from the beast (top row) to the rim
-// of the cone (bottom row): white, fading with distance, with a faint brighter rim.
+// The fill of a patrolling beast's view cone, read down the picture from the beast (top row) to the
+// rim of the cone (bottom row): white, fading with distance, inside a dark rim, so that the cone's
+// edge shows on the light grounds (sand) where a white fill alone would hardly show.
 void ViewFan(const std::string& dir) {
     Canvas c(8, 128);
     for (int row = 0; row < 128; ++row) {
         float v = (row + 0.5f) / 128;
-        float a = 0.95f - 0.65f * v;
-        if (v > 0.9f) a += 0.5f * (v - 0.9f) / 0.1f;
         float y = static_cast<float>(row);
-        c.Fill([y](float, float py) { return std::abs(py - (y + 0.5f)) - 0.5f; }, Hex(0xffffff, std::clamp(a, 0.0f, 1.0f)));
+        auto line = [y](float, float py) { return std::abs(py - (y + 0.5f)) - 0.5f; };
+        c.Fill(line, v > 0.9f ? Hex(0x1b2a3a, 0.9f) : Hex(0xffffff, 1.0f - 0.4f * v));
     }
     c.Save(dir + "/ViewFan.png");
+}
+
+// The alert cone's fill: bands across the reach, red and near black, under a light rim, so that it
+// stands apart from the ground and from the patrolling cone by its brightness and its pattern, not
+// by its hue alone (red and green look alike to many players). Its own colours: the material is
+// white.
+void ViewFanAlert(const std::string& dir) {
+    Canvas c(8, 128);
+    for (int row = 0; row < 128; ++row) {
+        const float v = (row + 0.5f) / 128;
+        const float y = static_cast<float>(row);
+        auto line = [y](float, float py) { return std::abs(py - (y + 0.5f)) - 0.5f; };
+        if (v > 0.9f) {
+            c.Fill(line, Hex(0xffe4e0, 0.95f));
+        } else {
+            const bool dark = static_cast<int>(v * 10) % 2 == 1;
+            c.Fill(line, dark ? Hex(0x000000, 0.85f) : Hex(0xff5a4a, 0.9f - 0.2f * v));
+        }
+    }
+    c.Save(dir + "/ViewFanAlert.png");
 }
 
 // The floating joystick: a ring where the press began and the knob under the finger. Drawn large
@@ -293,6 +313,7 @@ int main(int argc, char** argv) {
     NeedWood(dir, true);
     Net(dir);
     ViewFan(dir);
+    ViewFanAlert(dir);
     StickRing(dir);
     StickKnob(dir);
     PointerBadge(dir);

@@ -5,63 +5,89 @@
 namespace platform::gl {
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, const std::string& name, std::string& error) {
+GLuint StartShader(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The compiler's complaint about shader `s`, or "" when it compiled.
+std::string ShaderError(GLuint s, GLenum kind, const std::string& name) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
-        glGetShaderInfoLog(s, len, nullptr, text.data());
-        error = "shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                ") does not compile: " + text.data();
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (ok) return "";
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, text.data());
+    return "shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + text.data();
 }
 
 }  // namespace
 
 Program::~Program() {
     if (id_) glDeleteProgram(id_);
+    if (pending_) glDeleteProgram(pending_);
+    if (vs_) glDeleteShader(vs_);
+    if (fs_) glDeleteShader(fs_);
 }
 
 Program& Program::operator=(Program&& o) noexcept {
     if (this != &o) {
-        if (id_) glDeleteProgram(id_);
+        for (GLuint p : {id_, pending_}) if (p) glDeleteProgram(p);
+        for (GLuint sh : {vs_, fs_}) if (sh) glDeleteShader(sh);
         id_ = o.id_;
-        o.id_ = 0;
+        pending_ = o.pending_;
+        vs_ = o.vs_;
+        fs_ = o.fs_;
+        o.id_ = o.pending_ = o.vs_ = o.fs_ = 0;
     }
     return *this;
 }
 
 bool Program::Build(const std::string& name, const char* vertexSource, const char* fragmentSource,
                     std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name, error);
-    if (!fs) {
-        glDeleteShader(vs);
+    Start(vertexSource, fragmentSource);
+    return Finish(name, error);
+}
+
+void Program::Start(const char* vertexSource, const char* fragmentSource) {
+    if (pending_) glDeleteProgram(pending_);
+    if (vs_) glDeleteShader(vs_);
+    if (fs_) glDeleteShader(fs_);
+    vs_ = StartShader(GL_VERTEX_SHADER, vertexSource);
+    fs_ = StartShader(GL_FRAGMENT_SHADER, fragmentSource);
+    pending_ = glCreateProgram();
+    glAttachShader(pending_, vs_);
+    glAttachShader(pending_, fs_);
+    glLinkProgram(pending_);
+}
+
+bool Program::Finish(const std::string& name, std::string& error) {
+    if (!pending_) {
+        error = "shader '" + name + "' was never started";
         return false;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    const GLuint p = pending_, vs = vs_, fs = fs_;
+    pending_ = vs_ = fs_ = 0;
+    // A program that links had shaders that compiled: their status is asked only when it does not.
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
-        glGetProgramInfoLog(p, len, nullptr, text.data());
-        error = "shader '" + name + "' does not link: " + text.data();
+        error = ShaderError(vs, GL_VERTEX_SHADER, name);
+        if (error.empty()) error = ShaderError(fs, GL_FRAGMENT_SHADER, name);
+        if (error.empty()) {
+            GLint len = 0;
+            glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+            std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
+            glGetProgramInfoLog(p, len, nullptr, text.data());
+            error = "shader '" + name + "' does not link: " + text.data();
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (!ok) {
         glDeleteProgram(p);
         return false;
     }

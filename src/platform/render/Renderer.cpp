@@ -91,9 +91,11 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
     if (ready_) return true;
-    if (!surface_.Build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, error)) return false;
-    if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
-    if (!ui_.Build("interface", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    // All three compile side by side before the first waits for its answer.
+    surface_.Start(shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+    depth_.Start(shaders::kDepthVertex, shaders::kDepthFragment);
+    ui_.Start(shaders::kUiVertex, shaders::kUiFragment);
+    if (!surface_.Finish("surface", error) || !depth_.Finish("depth", error) || !ui_.Finish("interface", error)) return false;
     if (!edgeFilter_.Init(error)) return false;
 
     const gl::Program& s = surface_;

@@ -1,5 +1,7 @@
 #include "platform/scene/Resources.h"
 
+#include <optional>
+
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -17,6 +19,9 @@ struct State {
 #else
         "data";
 #endif
+    // The root as it really is (links followed), worked out once per root: every resolved path is
+    // checked against it.
+    std::optional<std::filesystem::path> realRoot;
     std::map<std::string, KindEntry> kinds;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache;
     // The last failure of each resource that has not loaded since: a request tries again (the file
@@ -34,6 +39,7 @@ State& S() {
 
 void Resources::SetRoot(std::filesystem::path root) {
     S().root = std::move(root);
+    S().realRoot.reset();
     ClearCache();
 }
 
@@ -68,7 +74,11 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path, s
     if (!extension.empty() && file.extension() != extension) file += std::string(extension);
     // A link inside the folder may lead anywhere: where the path really ends up must lie inside too.
     std::error_code ec;
-    const std::filesystem::path realRoot = std::filesystem::weakly_canonical(S().root, ec);
+    if (!S().realRoot) {
+        std::filesystem::path r = std::filesystem::weakly_canonical(S().root, ec);
+        if (!ec) S().realRoot = std::move(r);
+    }
+    const std::filesystem::path realRoot = S().realRoot.value_or(std::filesystem::path());
     std::filesystem::path real;
     if (!ec) real = std::filesystem::weakly_canonical(file, ec);
     if (ec) {
