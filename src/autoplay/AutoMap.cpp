@@ -76,13 +76,20 @@ void AutoMap::Forget() const {
     nearest_.Clear();
 }
 
-void AutoMap::Update(double now) {
-    if (built_ && now - checkedAt_ < 0.5) return;
+void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
+    if (built_ && now - checkedAt_ < 0.5 && blocks.size() == blocks_) return;
     checkedAt_ = now;
+    blocks_ = blocks.size();
     NavSystem* nav = NavSystem::Current();
     if (!nav) return;
     NavGeometry& g = geometry_;
     nav->GatherInto(g);
+    if (!blocks.empty()) {
+        float agentHeight = NavBuildSettings{}.agentHeight;
+        if (World::HasCurrent())
+            if (auto* scanner = World::Current().FindComponent<NavScanner>()) agentHeight = scanner->agentHeight;
+        for (const ColliderGeometry& b : blocks) g.obstacles.push_back(ObstacleVolume(b, agentHeight));
+    }
     double sig = Signature(g);
     if (built_ && sig == signature_) return;
     signature_ = sig;

@@ -1,6 +1,6 @@
 // The autopilot's map of the ground: a navigation mesh of its own, built from the same walkable ground
-// and obstacles as the beasts' (so reading it never changes when the beasts plan), with the
-// lumberjack's size, and rebuilt when trees fall or grow. It finds his ways, tells what is reachable
+// and obstacles as the beasts' (so reading it never changes when the beasts plan) and the nets that
+// stop him and not them, with the lumberjack's size, and rebuilt when trees fall or grow. It finds his ways, tells what is reachable
 // on his own ground, and where to step off a plateau.
 #pragma once
 
@@ -12,12 +12,14 @@
 #include "platform/core/InlineVector.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
 
 class AutoMap {
 public:
-    // Rebuilds the mesh when the level's walkable ground or obstacles changed (checked at most every
-    // half second of game time).
-    void Update(double now);
+    // Rebuilds the mesh when the level's walkable ground or obstacles changed, or the shapes in
+    // `blocks` that stop him besides them (the nets in his way): checked at most every half second
+    // of game time, and at once when the blocks change.
+    void Update(double now, const std::vector<platform::ColliderGeometry>& blocks = {});
     bool ready() const { return mesh_.ready(); }
 
     // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
@@ -71,5 +73,6 @@ private:
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;
+    size_t blocks_ = 0;  // how many blocks the last check had
     bool built_ = false;
 };

@@ -230,7 +230,7 @@ void AutoPlay::Play(const GameView::Lumberjack& me, float dt) {
         if (t.ready && std::abs(t.position.y - r.me.y) <= kSameGround) r.nets.push_back(&t);
 
     watch_.Update(r.now, view_.beasts);
-    map_.Update(r.now);
+    map_.Update(r.now, view_.blocks);
 
     bool due = r.now - decidedAt_ >= kDecideEvery || !StillValid(r, plan_) ||
                (plan_.task != Task::Stand && plan_.task != Task::Chop && plan_.task != Task::Ship &&

@@ -68,6 +68,10 @@ void TrapNet::OnTriggerEnter(Collider& other) {
         Show(net, false);
         if (captureNetwork) {
             captureNetwork->SetPosition(body.position() + body.forward() * kCaptureAhead);
+            // Lying along the beast, so that what stops the lumberjack (NetBlock) covers it.
+            Vec3 along = body.forward();
+            along.y = 0;
+            if (glm::length(along) > 1e-4f) captureNetwork->SetRotation(math::LookRotation(glm::normalize(along)));
             captureNetwork->SetActive(true);
         }
         if (networkAnima) networkAnima->SetEnabled(true);

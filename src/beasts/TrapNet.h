@@ -1,7 +1,8 @@
 // A net trap: a pressure button on the ground. The lumberjack's step arms it (the button gives way
 // to a standing net and the trigger volume doubles); the next beast whose body enters is held
 // under a capture net; when the beast is let go the net shrinks away and the trap reappears,
-// unarmed, at another point of its spawner.
+// unarmed, at another point of its spawner. The standing net and the capture net over a held beast
+// stop the lumberjack like a rock once he is clear of them (NetBlock in the template).
 #pragma once
 
 #include "platform/anim/Animator.h"

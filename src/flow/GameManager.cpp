@@ -8,6 +8,7 @@
 #include "level/LevelControl.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/prefs/PrefStore.h"
@@ -28,6 +29,9 @@
 #include "ui/PlayUI.h"
 #include "ui/ResultUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/ToastManager.h"
+#include "platform/engine/Program.h"
+#include "platform/engine/Engine.h"
 
 using namespace platform;
 
@@ -130,7 +134,17 @@ void GameManager::OnFirstFrame() {
     const EndlessConfig& endless = G::dc().gd.endless;
     datalevel = LevelPlan::Layout(curLevel, layouts, endless);
     beastPace = LevelPlan::BeastPace(curLevel, layouts, endless);
-    if (GameScene::instance) GameScene::instance->CreateScene(datalevel);
+    if (GameScene::instance) {
+        const int made = GameScene::instance->CreateScene(datalevel, layouts);
+        if (made > 0) {
+            datalevel = made;
+        } else {
+            // Nothing to play: said on screen; a run without a window ends, its log naming the files.
+            log::Error("no level layout can be read, so there is no level to play");
+            ToastManager::ShowWhenShown("This level cannot be loaded", 1e9f);
+            if (CurrentAppOptions().headless) Engine::Current().RequestQuit(1);
+        }
+    }
     if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
         level && LevelPlan::Round(curLevel, layouts, endless) > 0)
         level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));
@@ -208,10 +222,20 @@ void GameManager::SetPaused(bool on) {
 }
 
 void GameManager::FrameStep() {
+    // Progress that arrives while the level still waits on its title screen (storage that answered
+    // after the start, another copy's save merged in) is shown at once: nothing has been played.
+    if (gp == GamePhase::Prepare && !leavingTitle && !IsResultDecided() && chosenLevel == 0 &&
+        Prefs::GetInt(G::LEVEL, 1) > curLevel) {
+        leavingTitle = true;
+        log::Info("the saved level is ", Prefs::GetInt(G::LEVEL, 1), " now; its title comes instead of level ", curLevel);
+        ReloadLevel();
+        return;
+    }
     if (static_cast<int>(gp) <= static_cast<int>(GamePhase::Play) && userInput) userInput->UserControl();
 }
 
 void GameManager::GameStart() {
+    leavingTitle = true;
     if (playUI) playUI->HideTip();
     // The music comes with play: this is the player's first tap, which lets a browser sound too.
     if (AudioManager::instance) AudioManager::instance->PlayBgm();
@@ -243,12 +267,14 @@ void GameManager::AddMoney(int amount) {
     if (playUI) playUI->UpdateUI(curLevel);
 }
 
-void GameManager::KeepWin() {
-    if (!LevelProgress::KeepWin(curLevel, resultUI ? resultUI->reward : 0)) {
-        if (resultUI) resultUI->SetReward(0);
-        return;
-    }
-    if (resultUI) resultUI->rewardKept = true;
+// The win is decided: its reward is drawn now, and the level advance and the reward reach the disk
+// together in this frame, so a game stopped while the boat rows away, on the result screen or in
+// the coin flight keeps both. A level won before pays nothing.
+void GameManager::ResultDecided(bool won) {
+    if (!won) return;
+    reward_ = Random::Global().Range(50, 100);
+    rewardKept_ = LevelProgress::KeepWin(curLevel, reward_);
+    if (!rewardKept_) reward_ = 0;
 }
 
 void GameManager::ReloadLevel() { World::Current().LoadScene(World::Current().activeSceneName()); }
@@ -288,11 +314,11 @@ void GameManager::ShowResult(bool isSuccess) {
     resultShown_ = true;
     ApplyTimeScale();
     if (AudioManager::instance) AudioManager::instance->Tap();
-    if (resultUI) resultUI->ShowResult(isSuccess);
+    // The screen shows the reward the win kept; its next control only flies it in.
+    if (resultUI) resultUI->ShowResult(isSuccess, isSuccess ? reward_ : 0, rewardKept_);
     AttemptLog::ResultShown(isSuccess);
     InputRecorder::Note("level " + std::to_string(curLevel) + (isSuccess ? " won" : " lost"));
     if (isSuccess) {
-        KeepWin();
         Analytics::LevelCompleted(curLevel);
     } else {
         Analytics::LevelFailed(curLevel);

@@ -72,10 +72,14 @@ public:
 
 private:
     static inline int chosenLevel = 0;
+    // The start tap came (or the level is on its way to the stored level): the level shown stays.
+    bool leavingTitle = false;
 
     // Game time stops while play is paused or the result screen is up.
     void ApplyTimeScale();
-    void KeepWin();
+    void ResultDecided(bool won) override;
+    int reward_ = 0;           // the won level's reward, drawn and kept when the win was decided
+    bool rewardKept_ = false;  // in the money and saved with the win
     void RockerMove();
     // The build in hand (the ladder while it lacks wood, then the ship) shows on the HUD's bar and
     // on the badge over the lumberjack's head.

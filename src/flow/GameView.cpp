@@ -4,6 +4,7 @@
 
 #include "beasts/BeastBase.h"
 #include "beasts/FieldOfView.h"
+#include "beasts/NetBlock.h"
 #include "beasts/TrapNet.h"
 #include "flow/GameManager.h"
 #include "platform/scene/World.h"
@@ -66,6 +67,7 @@ void GameView::Read(GameView& view) {
     view.trees.clear();
     view.pieces.clear();
     view.traps.clear();
+    view.blocks.clear();
     if (!view.running) {
         view.beasts.clear();
         return;
@@ -115,6 +117,9 @@ void GameView::Read(GameView& view) {
     w.FindAllComponents<TrapNet>(view.trapNets_);
     for (TrapNet* t : view.trapNets_)
         if (t->object().activeInHierarchy()) view.traps.push_back({&t->object(), t->object().position(), t->isStartTrap, TrapReady(*t)});
+    w.FindAllComponents<NetBlock>(view.netBlocks_);
+    for (NetBlock* b : view.netBlocks_)
+        if (b->blocking()) view.blocks.push_back(b->solid->worldGeometry());
 
     size_t n = 0;
     w.FindAllComponents<BeastBase>(view.beastBases_);

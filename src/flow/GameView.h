@@ -1,6 +1,7 @@
 // What a player sees of the running game, as plain values read once a frame: the phase, the result
 // screen's button, the lumberjack and what he carries, the ship and the ladder, the standing trees,
-// the loose wood, the net traps and the beasts with their view cones and patrols. A driver above the
+// the loose wood, the net traps, the nets that stand in his way and the beasts with their view
+// cones and patrols. A driver above the
 // game (the autopilot) reads it and touches nothing but the controls: the objects it names are
 // handed out read-only, and the game's own classes never show through.
 #pragma once
@@ -90,6 +91,9 @@ struct GameView {
     std::vector<Piece> pieces;
     std::vector<Trap> traps;
     std::vector<Beast> beasts;
+    // What stops him that the ground's obstacles do not: the standing nets of armed traps and the
+    // nets over held beasts, while they stand in his way.
+    std::vector<platform::ColliderGeometry> blocks;
 
     // Reads the running game into `view` (its lists keep their storage from frame to frame).
     static void Read(GameView& view);
@@ -99,4 +103,5 @@ private:
     std::vector<platform::SceneObject*> tagged_;
     std::vector<class TrapNet*> trapNets_;
     std::vector<class BeastBase*> beastBases_;
+    std::vector<class NetBlock*> netBlocks_;
 };

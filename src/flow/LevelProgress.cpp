@@ -22,9 +22,11 @@ bool LevelProgress::KeepWin(int level, int reward) {
         log::Info("level ", level, " was won before; it pays no reward again");
         return false;
     }
+    log::Info("level ", level, " won: paying ", reward, " coins");
     G::dc().AddMoney(reward);
     G::dc().AddItem(G::EARNED, reward);
     AddLevel(level);
     G::dc().Save();
+    if (!Prefs::Store().dirty()) log::Info("level ", level, " won: its ", reward, " coins and the next level are saved");
     return true;
 }

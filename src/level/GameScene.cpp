@@ -1,9 +1,12 @@
 #include "level/GameScene.h"
 
+#include <set>
+
 #include "level/LevelControl.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/World.h"
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/ObjectPoolManager.h"
@@ -45,26 +48,41 @@ void GameScene::InitObjPool() {
     }
 }
 
-void GameScene::CreateScene(int value) {
-    std::string path = "Level/Level" + std::to_string(value);
-    auto tpl = Resources::Load<Template>(path);
-    if (!tpl) {
-        log::Error("level layout '", path, "' is missing; the level stays empty");
-        return;
+int GameScene::CreateScene(int value, int layouts) {
+    // Each broken layout is said once a run; the levels that play it show the next one instead.
+    static std::set<std::string> broken;
+    const int tries = layouts > 0 ? layouts : 1;
+    for (int i = 0; i < tries; ++i) {
+        const int v = layouts > 0 ? ((value - 1 + i) % layouts + layouts) % layouts + 1 : value;
+        const std::string path = "Level/Level" + std::to_string(v);
+        if (broken.count(path)) continue;
+        auto tpl = Resources::Load<Template>(path);
+        SceneObject* root = tpl ? tpl->Instantiate(&object()) : nullptr;
+        LevelControl* control = root ? root->GetComponent<LevelControl>() : nullptr;
+        if (!control) {
+            auto file = Resources::Resolve(path, ".json");
+            log::Error("level layout ", file ? file->string() : path,
+                       !tpl ? " cannot be read" : !root ? " cannot be made" : " has no LevelControl on its root",
+                       layouts > 1 ? "; the next layout that can be read is played in its place" : "");
+            if (root) platform::Destroy(root);
+            broken.insert(path);
+            continue;
+        }
+        level = control;
+        // The pieces that felling throws are made now rather than in play.
+        for (const TreeConfig& k : G::dc().gd.trees)
+            if (ObjectPool* wp = ObjectPoolManager::instance().Find(G::WoodPoolName(k.nameStr))) wp->Prewarm(wp->maxCount);
+        if (level->needWood <= 0) {
+            // A ship that needs no wood is never handed any, so it is never complete: the level would not end.
+            auto file = Resources::Resolve(path, ".json");
+            log::Error("level layout ", file ? file->string() : path, " asks for ", level->needWood,
+                       " wood, so it could never be won; it asks for ", LevelControl::kDefaultNeedWood, " instead");
+            level->SetNeedWood(LevelControl::kDefaultNeedWood);
+        }
+        return v;
     }
-    SceneObject* root = tpl->Instantiate(&object());
-    // The pieces that felling throws are made now rather than in play.
-    for (const TreeConfig& k : G::dc().gd.trees)
-        if (ObjectPool* wp = ObjectPoolManager::instance().Find(G::WoodPoolName(k.nameStr))) wp->Prewarm(wp->maxCount);
-    level = root ? root->GetComponent<LevelControl>() : nullptr;
-    if (root && !level) log::Error("level layout '", path, "' has no LevelControl on its root");
-    if (level && level->needWood <= 0) {
-        // A ship that needs no wood is never handed any, so it is never complete: the level would not end.
-        auto file = Resources::Resolve(path, ".json");
-        log::Error("level layout ", file ? file->string() : path, " asks for ", level->needWood,
-                   " wood, so it could never be won; it asks for ", LevelControl::kDefaultNeedWood, " instead");
-        level->SetNeedWood(LevelControl::kDefaultNeedWood);
-    }
+    level = nullptr;
+    return 0;
 }
 
 void GameScene::UpdateNavGraph() {

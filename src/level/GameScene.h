@@ -25,7 +25,10 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     // Instantiates the level layout "Level/Level" + value under this object.
-    void CreateScene(int value);
+    // Makes the level layout `value` (1 .. `layouts`). One that cannot be read (missing, damaged, a
+    // value out of range, no LevelControl on its root) is logged once a run, naming its file, and the
+    // next layout that can be read stands in for it. The layout made, or 0 when none can be.
+    int CreateScene(int value, int layouts = 0);
     void UpdateNavGraph();
     void GameStart();
 

@@ -32,6 +32,9 @@ public:
         std::stringstream text;
         text << in.rdbuf();
         T record{};
+        // A key given twice keeps its last value, as the parse does; each is said once a read.
+        for (const std::string& key : platform::JsonDuplicateKeys(text.str()))
+            platform::log::Warn(file->string(), ": the key '", key, "' is given more than once; the last one is used");
         platform::Result r = platform::JsonRead(text.str(), record);
         if (!r) {
             platform::log::Error(file->string(), ": ", r.error);

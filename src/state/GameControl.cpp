@@ -3,5 +3,6 @@
 bool GameControl::DecideResult(bool won) {
     if (resultState_ != ResultState::Open) return false;
     resultState_ = won ? ResultState::Won : ResultState::Lost;
+    ResultDecided(won);
     return true;
 }

@@ -28,7 +28,7 @@ public:
 
     // Decides the level's result the moment it is known: won when the ship is complete, lost when
     // the lumberjack is bitten. A decided result stands: true only for the first call. From then on
-    // beasts leave the lumberjack alone.
+    // beasts leave the lumberjack alone; a win is kept at once (ResultDecided).
     bool DecideResult(bool won);
     bool IsResultDecided() const { return resultState_ != ResultState::Open; }
     bool IsResultShown() const { return resultShown_; }
@@ -51,6 +51,9 @@ public:
     virtual void ReloadLevel() = 0;
 
 protected:
+    // The result has just been decided, in the frame it was (a win's advance and reward are kept here).
+    virtual void ResultDecided(bool /*won*/) {}
+
     // The one controller of the run: the first to be made while none is running.
     static void TakeOver(GameControl* control) { current_ = control; }
 

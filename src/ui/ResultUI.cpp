@@ -16,9 +16,10 @@ void ResultUI::OnFirstFrame() {
     if (failMask) failMask->SetActive(false);
 }
 
-void ResultUI::ShowResult(bool isSuccess) {
+void ResultUI::ShowResult(bool isSuccess, int paid, bool kept) {
     object().SetActive(true);
-    reward = Random::Global().Range(50, 100);
+    reward = paid;
+    rewardKept = kept;
     shown = isSuccess ? 1 : 0;
     if (isSuccess)
         SuccessPanel();

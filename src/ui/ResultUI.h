@@ -34,7 +34,9 @@ public:
     }
 
     void OnFirstFrame() override;
-    void ShowResult(bool isSuccess = true);
+    // Shows the result; a win with the reward it paid (`kept`: in the money and saved already, so
+    // the next control's coin flight only shows it arriving).
+    void ShowResult(bool isSuccess, int paid = 0, bool kept = false);
     void SuccessPanel();
     // Changes the reward shown; a level won before pays none, and says so plainly.
     void SetReward(int amount);

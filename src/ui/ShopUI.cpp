@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/World.h"
+#include "platform/ui/LabelPlacer.h"
 #include "platform/ui/UIRect.h"
 #include "player/Outfit.h"
 #include "state/Cosmetics.h"
@@ -70,6 +72,7 @@ void ShopUI::Declare(Fields<ShopUI>& f) {
         .Field("titleText", &ShopUI::titleText)
         .Field("preview", &ShopUI::preview)
         .Field("previewBoat", &ShopUI::previewBoat)
+        .Field("previewCamera", &ShopUI::previewCamera)
         .Field("tabs", &ShopUI::tabs)
         .Method("ShowKind", &ShopUI::ShowKind)
         .Method("Act", &ShopUI::Act)
@@ -79,6 +82,22 @@ void ShopUI::Declare(Fields<ShopUI>& f) {
 void ShopUI::OnFirstFrame() {
     G::dc().Load();  // the money and the items, as a scene of the game reads them
     ShowKind(kind_);
+    FramePreview();
+}
+
+void ShopUI::LateStep() { FramePreview(); }
+
+void ShopUI::FramePreview() {
+    if (!previewCamera) return;
+    // Upright he stands in the middle; turned, in the middle of the safe area's left half, the picture
+    // moved there whole so that he looks as he does upright.
+    Vec2 shift(0);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (w > h && h > 0) {
+        const ui::Rect safe = ui::SafeArea(Screen::width(), Screen::height(), Screen::insets());
+        shift.x = (safe.xMin() + (safe.xMin() + safe.xMax()) * 0.5f) * 0.5f / w - 0.5f;
+    }
+    previewCamera->lensShift = shift;
 }
 
 void ShopUI::ShowKind(std::string kind) {

@@ -2,12 +2,15 @@
 // each with its colours, its name and its price or whether it is worn; a preview of the lumberjack
 // that tries on the card last tapped; one action button that buys it (with money, never below 0),
 // puts it on, or says how much it costs when the money falls short; the money; and the way back to
-// the play scene. A purchase is saved at once (Cosmetics::Buy).
+// the play scene. A purchase is saved at once (Cosmetics::Buy). Upright the lumberjack stands above
+// the cards; on a landscape screen the cards take the right half and he stands in the middle of the
+// left one.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/render/Camera.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"
@@ -27,11 +30,13 @@ public:
     platform::Ref<platform::ui::Text> titleText;       // the name of the card chosen
     platform::Ref<Outfit> preview;                     // the lumberjack on show
     platform::Ref<platform::SceneObject> previewBoat;  // his boat, shown with the boats
+    platform::Ref<platform::Camera> previewCamera;     // the camera that shows him
     std::vector<platform::Ref<platform::ui::Image>> tabs;  // one a kind, in Cosmetics::Kinds order
 
     static void Declare(platform::Fields<ShopUI>& f);
 
     void OnFirstFrame() override;
+    void LateStep() override;
     // Shows the cards of `kind` ("hat", "axe" or "boat"), the one worn chosen.
     void ShowKind(std::string kind);
     // Chooses a card: the preview tries it on and the action button says what it can do.
@@ -47,6 +52,8 @@ public:
 private:
     void Refresh();
     void MakeCards();
+    // Places the camera for the screen's shape (see above).
+    void FramePreview();
 
     std::string kind_ = "hat";
     std::string chosen_;

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/ToastManager.h"
 
 using namespace platform;
 
 AXE_COMPONENT(Toast);
 
+void Toast::OnFirstFrame() {
+    if (auto waiting = ToastManager::TakeWaiting()) ShowToast(std::move(waiting->first), waiting->second);
+}
+
 void Toast::ShowToast(std::string text, float duration) {
+    log::Info("toast: ", text);
     finishing_ = false;
     object().SetActive(true);
     StartRoutine(showToastCOR(std::move(text), duration));

@@ -19,6 +19,8 @@ public:
         f.Field("fadeDuration", &Toast::fadeDuration).Field("cg", &Toast::cg).Field("toastText", &Toast::toastText);
     }
 
+    // A message that came before this widget was there is shown first.
+    void OnFirstFrame() override;
     void ShowToast(std::string text, float duration = 1.0f);
     // Ends the message's hold now: it fades out as it would at the end of its time.
     void Finish() { finishing_ = true; }

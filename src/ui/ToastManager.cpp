@@ -1,9 +1,40 @@
 #include "ui/ToastManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
 #include "platform/ui/Canvas.h"
 
 using namespace platform;
+
+namespace {
+
+std::optional<std::pair<std::string, float>>& Waiting() {
+    static std::optional<std::pair<std::string, float>> w;
+    return w;
+}
+
+// Progress that cannot be kept (a full disk, a read-only folder, a browser that keeps nothing) is
+// the one thing of the platform the player is told, in one line, once a run.
+const bool kTellsTrouble = [] {
+    Prefs::SetTroubleListener([](const std::string& line) { ToastManager::ShowWhenShown(line, 3.0f); });
+    return true;
+}();
+
+}  // namespace
+
+void ToastManager::ShowWhenShown(std::string text, float duration) {
+    if (Current()) {
+        Show(std::move(text), duration);
+        return;
+    }
+    Waiting() = std::make_pair(std::move(text), duration);
+}
+
+std::optional<std::pair<std::string, float>> ToastManager::TakeWaiting() {
+    auto w = std::move(Waiting());
+    Waiting().reset();
+    return w;
+}
 
 Toast* ToastManager::Current() {
     if (!canvas || !theToast || !curToast) {

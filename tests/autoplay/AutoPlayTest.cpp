@@ -1,8 +1,10 @@
 // The autopilot on small levels made in code, with the game's own lumberjack, beast, tree and ladder:
 // the cones it keeps out of are the ones the beasts see with, and the decisions of a careful player
-// (no tree whose chopping a patrol would walk in on, the ladder as soon as the stack builds it).
+// (no tree whose chopping a patrol would walk in on, the ladder as soon as the stack builds it, a way
+// round the net he has armed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -170,5 +172,28 @@ INSTANTIATE_TEST_SUITE_P(Stacks, LadderStack,
                          [](const auto& info) {
                              return "Holds" + std::to_string(info.param.built) + "Carries" + std::to_string(info.param.carried);
                          });
+
+// A tree straight ahead beyond a net he has armed: the net stops him, and his way goes round it.
+TEST_F(Autopilot, HisWayToATreeBeyondANetHeHasArmedGoesRoundIt) {
+    TrapNet* trap = Trap({{0, 0, 2.5f}});
+    Run(0.6f);
+    Place({0, 0, 2.5f});
+    Run(1.0f);  // armed, the net up round him
+    ASSERT_TRUE(trap->isStartTrap && trap->net->activeSelf());
+    Place({0, 0, 0});
+    player->object().SetEulerAngles({0, 0, 0});
+    Run(0.1f);
+    Tree* tree = PlaceTree({0, 0, 6});
+    const AutoPlay::Plan& plan = Decide();
+    ASSERT_EQ(plan.task, AutoPlay::Task::Chop);
+    ASSERT_EQ(plan.object.get(), &tree->object());
+    ASSERT_GE(plan.way.corners.size(), 3u) << "a straight way through the net";
+    const Vec2 net(0, 2.5f);
+    for (size_t i = 1; i < plan.way.corners.size(); ++i) {
+        const Vec2 a(plan.way.corners[i - 1].x, plan.way.corners[i - 1].z), b(plan.way.corners[i].x, plan.way.corners[i].z);
+        const float t = std::clamp(glm::dot(net - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
+        EXPECT_GT(glm::length(net - (a + (b - a) * t)), 0.55f + 0.3f) << "leg " << i << " runs through the net";
+    }
+}
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Net traps: their points, arming by the lumberjack's step, catching a beast, letting it go and
-// reappearing unarmed elsewhere.
+// reappearing unarmed elsewhere; the standing net and the net over a held beast in his way.
 #include <gtest/gtest.h>
 
 #include "BeastScene.h"
@@ -160,6 +160,66 @@ TEST_F(TrapLife, ArmedByTheLumberjackItCatchesTheNextBeastThenReappearsUnarmedEl
     EXPECT_FLOAT_EQ(t.localScale().x, 1);
     EXPECT_TRUE(trap->sphere->enabled());
     EXPECT_FLOAT_EQ(trap->sphere->radius(), radius);
+}
+
+TEST_F(TrapLife, AnArmedNetAndTheBeastItHoldsStopHimLikeARockAndNeverShoveHimAside) {
+    TrapNet* trap = Trap({{0, 0, 4}});
+    Run(0.6f);
+    auto walk = [&](Vec2 dir) {
+        gm->joystick.m_fRockerValue = 1;
+        gm->joystick.m_vRockerDirection = dir;
+    };
+    auto stand = [&] {
+        gm->joystick.m_fRockerValue = 0;
+        gm->joystick.m_vRockerDirection = Vec2(0);
+    };
+    auto at = [&] { return player->object().position(); };
+    // Walks `dir` for `seconds`; the nearest he came to `what` in the ground plane.
+    auto nearest = [&](Vec2 dir, float seconds, const std::function<Vec3()>& what) {
+        walk(dir);
+        float closest = 1e9f;
+        for (float t = 0; t < seconds; t += 0.02f) {
+            engine.RunFrame(0.02f);
+            closest = std::min(closest, math::DistanceXZ(at(), what()));
+        }
+        stand();
+        return closest;
+    };
+
+    // He arms it by stepping on it and stays while the net comes up round him: it leaves him be.
+    const Vec3 onIt(0.2f, 0, 4);
+    Place(onIt);
+    ASSERT_TRUE(RunUntil([&] { return trap->isStartTrap; }, 0.3f));
+    Run(1.0f);
+    ASSERT_TRUE(trap->net->activeSelf());
+    EXPECT_LT(math::DistanceXZ(at(), onIt), 0.02f) << "the net coming up shoved him";
+    // Off it, and at it again facing it: it stops him at its edge (0.55 m round, he 0.3 m), as a rock
+    // would, give or take what one step at a run presses in.
+    Place({0, 0, 1});
+    player->object().SetEulerAngles({0, 0, 0});
+    Run(0.1f);
+    EXPECT_GT(nearest({0, 1}, 2.0f, [] { return Vec3(0, 0, 4); }), 0.55f + 0.3f - 0.15f) << "he walked into the net";
+
+    // A beast walks in and is caught while he stands far off.
+    Place({20, 0, 20});
+    Run(0.1f);
+    BeastBase* beast = Beast({0, 0, 12}, {{0, 0, -4}});
+    ASSERT_TRUE(RunUntil([&] { return beast->isInTrap; }, 10));
+    SceneObject* body = beast->object().FindChild("BeastBody");
+    auto centre = [&] { return body->position(); };
+    // Beside it, inside the net over it: the net leaves him be.
+    const Vec3 beside = centre() + body->right() * 0.9f;
+    Place(Vec3(beside.x, 0, beside.z));
+    Run(1.0f);
+    EXPECT_LT(math::DistanceXZ(at(), beside), 0.02f) << "the net over the beast shoved him";
+    // Off it, and at it again facing it: it stops him at the net, nowhere near the beast's body.
+    const Vec3 off = centre() + body->right() * 3.0f;
+    Place(Vec3(off.x, 0, off.z));
+    player->object().SetRotation(math::LookRotation(-body->right()));
+    Run(0.1f);
+    const Vec2 in = glm::normalize(Vec2(-body->right().x, -body->right().z));
+    EXPECT_GT(nearest(in, 2.0f, centre), 1.2f) << "he walked into the beast the net holds";
+    ASSERT_TRUE(beast->isInTrap);
 }
 
 TEST_F(TrapLife, ABeastCaughtAtTheVeryStepNeverHasTheStandingNetOverIt) {

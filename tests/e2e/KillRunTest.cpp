@@ -14,20 +14,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The game's data with every layout asking for one piece of wood, so that a level is won in a few
-// game seconds and a kill after a win costs little.
-fs::path QuickLevels(const std::string& name) {
-    fs::path res = e2e::FreshDir(name) / "data";
-    fs::copy(AXE_RESOURCE_DIR, res, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(res / "Level")) {
-        platform::JsonValue j = e2e::ReadJson(entry.path());
-        if (!j.is_object() || !j.contains("components")) continue;
-        for (auto& c : j["components"])
-            if (c.value("type", "") == "LevelControl") c["fields"]["needWood"] = 1;
-        e2e::WriteFile(entry.path(), j.dump(1));
-    }
-    return res;
-}
+using e2e::QuickLevels;
 
 struct Saved {
     int level = 1;
@@ -166,6 +153,64 @@ TEST(KillRun, AskedToQuitTheGameSavesAndLeavesCleanly) {
         EXPECT_TRUE(prefs.contains("login_time")) << prefs.dump();
         EXPECT_TRUE(prefs.contains("first_login_time"));
     }
+}
+
+// The win is kept in the frame the ship takes its last piece: a game killed at any moment of the
+// four seconds after (the boat rowing away, the result screen coming up) keeps the next level and
+// the reward. The game runs at 1000 frames a second, so that those four seconds take long enough
+// for kills spread over them.
+TEST(KillRun, AKillInTheFourSecondsAfterTheShipIsCompleteKeepsTheLevelAndItsReward) {
+    const std::vector<std::string> args = {"--headless", "--autoplay", "--fps", "1000", "--seconds", "100000"};
+    auto run = [&](const fs::path& dir) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--data-dir", dir.string()});
+        return a;
+    };
+    // How long, in this machine's time, the game takes from the ship's last piece to the result.
+    Clock::duration window{};
+    {
+        const fs::path dir = e2e::FreshDir("kill-window");
+        e2e::Child child(run(dir));
+        ASSERT_TRUE(child.started());
+        Clock::time_point decided{};
+        child.ReadUntil<Clock>(Clock::now() + std::chrono::seconds(120), [&](const std::string& line) {
+            if (line.find("level 1 won: paying") != std::string::npos) decided = Clock::now();
+            return decided != Clock::time_point{} && line.find("\"level_completed\"") != std::string::npos;
+        });
+        ASSERT_NE(decided, Clock::time_point{}) << child.output().substr(0, 3000);
+        window = (Clock::now() - decided) * 4 / 3;  // the result shows 3.5 s after: 4 s is a little more
+        child.Signal(SIGKILL);
+        child.Wait();
+        fs::remove_all(dir);
+    }
+    int beforeResult = 0;
+    const int kills = 8;
+    for (int k = 0; k < kills; ++k) {
+        SCOPED_TRACE("kill " + std::to_string(k) + " of " + std::to_string(kills));
+        const fs::path dir = e2e::FreshDir("kill-after-ship-" + std::to_string(k));
+        e2e::Child child(run(dir));
+        ASSERT_TRUE(child.started());
+        // From the end of the frame that decided the win: its save is done (the lines of the frame
+        // come before its disk write ends).
+        int reward = -1;
+        child.ReadUntil<Clock>(Clock::now() + std::chrono::seconds(120), [&](const std::string& line) {
+            const size_t at = line.find("level 1 won: paying ");
+            if (at != std::string::npos) reward = std::stoi(line.substr(at + 20));
+            return reward >= 0 && line.find("level 1 won: its ") != std::string::npos;
+        });
+        ASSERT_GE(reward, 50) << child.output().substr(0, 3000);
+        std::this_thread::sleep_for(window * k / kills);
+        child.Signal(SIGKILL);
+        child.Wait();
+        if (child.output().find("\"level_completed\"") == std::string::npos) ++beforeResult;
+        const Saved saved = ReadSaved(dir);
+        EXPECT_EQ(saved.level, 2) << "the next level is kept";
+        EXPECT_EQ(saved.money, reward) << "and the reward";
+        fs::remove_all(dir);
+    }
+    // The machine's pace varies under load; a quarter of the kills before the result is enough to
+    // tell a win kept at once from one kept with the result screen.
+    EXPECT_GE(beforeResult, kills / 4) << "kills came before the result screen";
 }
 
 }  // namespace

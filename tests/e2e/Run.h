@@ -163,4 +163,20 @@ inline Played PlayHeadless(const std::string& name, const std::string& args, con
     return p;
 }
 
+// The game's data with every layout asking for one piece of wood, so that a level is won in a few
+// game seconds.
+inline std::filesystem::path QuickLevels(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path res = FreshDir(name) / "data";
+    fs::copy(AXE_RESOURCE_DIR, res, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(res / "Level")) {
+        platform::JsonValue j = ReadJson(entry.path());
+        if (!j.is_object() || !j.contains("components")) continue;
+        for (auto& c : j["components"])
+            if (c.value("type", "") == "LevelControl") c["fields"]["needWood"] = 1;
+        WriteFile(entry.path(), j.dump(1));
+    }
+    return res;
+}
+
 }  // namespace e2e

@@ -440,6 +440,24 @@ TEST_F(GameFlowTest, TheLevelNumberStopsAtTheLastOneInsteadOfWrapping) {
     }
 }
 
+TEST_F(GameFlowTest, ProgressSavedElsewhereWhileTheLevelWaitsOnItsTitleShowsAtOnceButNeverAfterTheStartTap) {
+    GameManager& first = Load();
+    EXPECT_EQ(first.curLevel, 1);
+    // Another copy's save merged in (or storage that answered after the start): level 3 is saved.
+    Prefs::SetInt(G::LEVEL, 3);
+    engine.RunFrames(3, 0.02f);
+    GameManager& title = *GameManager::instance;
+    EXPECT_EQ(title.curLevel, 3);
+    EXPECT_EQ(HudLevel(), "Level 3");
+    EXPECT_EQ(title.gp, GamePhase::Prepare);
+
+    // Once the player has tapped the start, the level played stays.
+    title.GameStart();
+    Prefs::SetInt(G::LEVEL, 5);
+    engine.RunFrames(60, 0.02f);
+    EXPECT_EQ(GameManager::instance->curLevel, 3);
+}
+
 
 // ---------------------------------------------------------------- the end of a level, the pause
 

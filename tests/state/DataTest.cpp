@@ -159,6 +159,17 @@ TEST_F(DataCenterTest, BadSavedItemsKeepWhatIsSound) {
     }
 }
 
+TEST_F(DataCenterTest, AKeyOfTheGameDataGivenTwiceIsOneWarningNamingIt) {
+    WriteGameData(R"({"levels":[{"id":1, "id":4}],"trees":[{"nameStr":"TreeHeight"}],"trees":[{"nameStr":"TreeShort"}]})");
+    LogCapture logs;
+    G::dc().Load();
+    const std::string file = (dir / "res" / "game_data.json").string();
+    EXPECT_EQ(logs.Count("is given more than once; the last one is used"), 2);
+    EXPECT_TRUE(logs.Contains(file + ": the key 'levels[0].id' is given more than once"));
+    EXPECT_TRUE(logs.Contains(file + ": the key 'trees' is given more than once"));
+    EXPECT_EQ(G::dc().gd.trees.at(0).nameStr, "TreeShort");
+}
+
 TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
     WriteGameData(R"({"levels":[{"id":1},{"id":2,"showAd":1},{"id":2},{"id":3}],
         "adsConfig":{"retryAdSeq":[2,7,3]},"maxRetryAdSeqId":4,
@@ -171,6 +182,7 @@ TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
     ASSERT_EQ(gd.trees.size(), 2u);
     EXPECT_EQ(gd.trees[1].nameStr, "TreeShort");
     EXPECT_TRUE(logs.Contains("tree kind 'Palm' is not a tree type"));
+    EXPECT_EQ(logs.Count("is given more than once"), 0);
     // Level n is the n-th entry, the last one included; beyond the list comes the empty entry.
     struct Case {
         int level, id, showAd;

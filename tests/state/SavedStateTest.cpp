@@ -100,7 +100,7 @@ TEST_F(SavedStateTest, UnusableSavedItemsAreCopiedBesideTheFileBeforeTheyAreRepl
     EXPECT_EQ(PrefStore(dir).GetInt(G::LEVEL), 4);
 }
 
-TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndGetsThePlayersValuesBackLater) {
+TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndMergesTheRunsEarningsIntoItLater) {
     auto disk = std::make_shared<FaultyFiles>();
     const fs::path file = dir / "prefs.json";
     const std::string saved = R"({"Level":4,"data_center":"{\"keys\":[\"Money\"],\"values\":[900]}"})";
@@ -121,12 +121,61 @@ TEST_F(SavedStateTest, TheGamePlaysOnOverAFileItCannotReadAndGetsThePlayersValue
     EXPECT_EQ(disk->Visible(file), saved);
     EXPECT_EQ(log.Count("cannot read"), 1);
 
-    // The disk recovers: the next save loads the file first, and its values are the game's again.
+    // The disk recovers: the next save loads the file first and merges the run into it: the
+    // higher level, and the coins the run earned on top of the file's.
     disk->Heal();
     G::dc().Save();
     EXPECT_EQ(Prefs::GetInt(G::LEVEL, 1), 4);
-    EXPECT_EQ(G::dc().GetMoney(), 900);
-    EXPECT_EQ(disk->Visible(file), saved) << "nothing new to write: the file had every key";
+    EXPECT_EQ(G::dc().GetMoney(), 970);
+    EXPECT_EQ(PrefStore(dir, PrefStore::Options{disk}).GetString(G::DATA_CENTER), R"({"keys":["Money"],"values":[970]})");
+    // Saved again with nothing new: the coins are not counted twice.
+    G::dc().Save();
+    EXPECT_EQ(PrefStore(dir, PrefStore::Options{disk}).GetString(G::DATA_CENTER), R"({"keys":["Money"],"values":[970]})");
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of the game on one folder, as two stores with the game's rules: each saves twice
+// around the other's saves, one spends, and neither counts a coin twice.
+TEST_F(SavedStateTest, TwoCopiesMergeKeyByKeyAndNeverCountACoinTwice) {
+    auto items = [](int coins, const std::string& more = "") {
+        return std::string(R"({"keys":["Money")") + (more.empty() ? "" : ",\"" + more + "\"") + R"(],"values":[)" +
+               std::to_string(coins) + (more.empty() ? "" : ",1") + "]}";
+    };
+    Write(R"({"Level": 3, "Hints": 1, "data_center": ")" + std::string(R"({\"keys\":[\"Money\"],\"values\":[100]})") +
+          R"(", "first_login_time": "-8584026014139935808", "login_time": "-8584026014139935808"})");
+    PrefStore::Options o;
+    o.rules = SavedState::MergeRules();
+    PrefStore a(dir, o), b(dir, o);
+
+    a.SetString(G::DATA_CENTER, items(180));  // earned 80
+    a.SetInt(G::LEVEL, 4);
+    ASSERT_TRUE(a.Flush());
+    b.SetString(G::DATA_CENTER, items(160));  // earned 60, from its own 100
+    b.SetInt("Hints", 1 | 4);
+    b.SetString(G::LOGIN_TIME, "-8584026014139000000");        // later
+    b.SetString(G::FIRST_LOGIN_TIME, "-8584026014139999999");  // earlier
+    ASSERT_TRUE(b.Flush());
+    EXPECT_EQ(b.GetString(G::DATA_CENTER), items(240)) << "100 + 80 + 60: a copy sees the other's coins";
+    EXPECT_EQ(b.GetInt(G::LEVEL), 4);
+
+    // A saves again with nothing new, then spends 50 on a hat; B saves twice more.
+    ASSERT_TRUE(a.Flush());
+    a.SetString(G::DATA_CENTER, items(130, "hat.straw"));
+    ASSERT_TRUE(a.Flush());
+    ASSERT_TRUE(b.Flush());
+    b.SetString(G::DATA_CENTER, items(250));  // earned 10 on the 240 it last saw
+    b.SetInt(G::LEVEL, 2);                                // a replayed level never lowers it
+    ASSERT_TRUE(b.Flush());
+
+    PrefStore kept(dir);
+    EXPECT_EQ(kept.GetString(G::DATA_CENTER), items(200, "hat.straw")) << "100 + 80 + 60 - 50 + 10, and the hat A bought";
+    EXPECT_EQ(kept.GetInt(G::LEVEL), 4);
+    EXPECT_EQ(kept.GetInt("Hints"), 5);
+    EXPECT_EQ(kept.GetString(G::LOGIN_TIME), "-8584026014139000000");
+    EXPECT_EQ(kept.GetString(G::FIRST_LOGIN_TIME), "-8584026014139999999");
 }
 
 }  // namespace

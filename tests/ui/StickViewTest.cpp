@@ -2,8 +2,13 @@
 // it fades.
 #include "PlayScreen.h"
 
+#include <algorithm>
+
+#include "platform/core/Screen.h"
+#include "platform/render/UiDraw.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/JoystickView.h"
 
 using namespace platform;
@@ -12,11 +17,7 @@ namespace {
 
 class StickView : public PlayScreen {
 protected:
-    JoystickView* View() {
-        ui::Canvas* screen = ui::Canvas::ScreenCanvas();
-        SceneObject* stick = screen ? screen->object().FindChild("Stick") : nullptr;
-        return stick ? stick->GetComponent<JoystickView>() : nullptr;
-    }
+    JoystickView* View() { return World::Current().FindComponent<JoystickView>(); }
     Vec2 Ring() { return Vec2(View()->ring->object().position()); }
     Vec2 Knob() { return Vec2(View()->knob->object().position()); }
     float Alpha() { return View()->group->alpha; }
@@ -80,6 +81,25 @@ TEST_F(StickView, ItShowsOnlyWhileAFingerSteers) {
     Input::FeedFingerMove(1, {800, 300});
     Frames(5);
     EXPECT_EQ(Alpha(), 0);
+}
+
+TEST_F(StickView, ItIsDrawnBeneathTheBadgeOverHisHeadAndTheHudIsDrawnOverIt) {
+    Boot();
+    StartLevel();
+    Input::FeedFingerDown(0, {540, 600});
+    Frames(1);
+    Input::FeedFingerMove(0, {540, 700});
+    Frames(8);
+    UiDrawList list;
+    ui::UiSystem::Current()->BuildDrawList(list, Screen::width(), Screen::height());
+    // The ring and the knob, and nothing else, go beneath the labels; the HUD stays over them.
+    size_t beneath = 0;
+    for (const UiBatch& b : list.beneath) beneath += b.vertices.size();
+    EXPECT_EQ(beneath, 8u) << "the ring and the knob, four corners each";
+    EXPECT_FALSE(list.screen.empty());
+    EXPECT_TRUE(std::any_of(list.world.begin(), list.world.end(), [](const UiWorldBatch& w) { return w.onTop; }))
+        << "the badge over his head is drawn on top";
+    EXPECT_EQ(ui::Canvas::ScreenCanvas()->object().name(), "Canvas") << "the HUD's canvas is still the screen's";
 }
 
 }  // namespace

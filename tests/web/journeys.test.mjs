@@ -41,10 +41,8 @@ async function open(page, address) {
   return started(page);
 }
 
-// Known faults of an engine that a journey waits for the mending of.
-const waiting = {
-  webkit: { navigation: 'WebKitGTK stops answering the saved state after a same-origin navigation' },
-};
+// Known faults of an engine that a journey waits for the mending of (none now).
+const waiting = {};
 
 for (const engine of engines) {
   describe(`the main journeys in ${engine}`, () => {

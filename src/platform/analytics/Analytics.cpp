@@ -1,10 +1,8 @@
 #include "platform/analytics/Analytics.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 
+#include "platform/core/CappedFile.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Program.h"
 
@@ -14,6 +12,7 @@ namespace {
 struct State {
     Analytics::Clock clock;
     bool initialised = false;
+    CappedFile events{Analytics::kFileCap};
 };
 
 State& S() {
@@ -23,18 +22,20 @@ State& S() {
 
 std::chrono::system_clock::time_point Now() { return S().clock ? S().clock() : std::chrono::system_clock::now(); }
 
-// Appends one line and flushes it; an empty string when it reached the file, else the reason.
+// Appends one line; an empty string when it reached the file, else the reason.
 std::string Append(const std::filesystem::path& file, const std::string& line) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    if (!f) return std::strerror(errno);
-    const std::string text = line + "\n";
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    const int err = errno;
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? std::string() : std::string(std::strerror(err ? err : EIO));
+    CappedFile& events = S().events;
+    std::string error;
+    if (!events.isOpen() || events.path() != file.string()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (!events.Open(file.string(), error)) return error;
+    }
+    if (!events.Append(line + "\n", error)) {
+        events.Close();  // opened again for the next event
+        return error;
+    }
+    return {};
 }
 
 }  // namespace
@@ -58,7 +59,14 @@ std::filesystem::path Analytics::EventsFile() {
 
 void Analytics::SetClock(Clock clock) { S().clock = std::move(clock); }
 
-void Analytics::ResetForTests() { S() = State{}; }
+void Analytics::ResetForTests() {
+    S().clock = nullptr;
+    S().initialised = false;
+    S().events.Close();
+    S().events.SetCap(kFileCap);
+}
+
+void Analytics::SetFileCapForTests(uint64_t bytes) { S().events.SetCap(bytes); }
 
 std::string Analytics::FormatTime(std::chrono::system_clock::time_point t) {
     const std::time_t secs = std::chrono::system_clock::to_time_t(

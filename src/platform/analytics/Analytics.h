@@ -6,11 +6,14 @@
 //   {"event": "level_started", "level": 3, "time": "2026-12-23T10:00:00Z"}
 //
 // Events: "init", "level_started", "level_failed", "level_completed"; times are UTC to the second.
+// The file is kept to its last kFileCap bytes with one older copy, analytics.jsonl.1, and never
+// written through a link (CappedFile).
 // The data folder is the running program's (AppOptions.dataDir). Without one, or when the file
 // cannot be written, the event is only logged: the kit never stops the game.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +23,8 @@ namespace platform {
 
 class Analytics {
 public:
+    static constexpr uint64_t kFileCap = 1024 * 1024;
+
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     static void Initialise();
@@ -37,6 +42,7 @@ public:
     static void SetClock(Clock clock);
     // Forgets the initialisation and the clock.
     static void ResetForTests();
+    static void SetFileCapForTests(uint64_t bytes);
 
     // "2026-12-23T10:00:00Z"
     static std::string FormatTime(std::chrono::system_clock::time_point t);

@@ -305,6 +305,7 @@ int RunApp(const std::vector<std::string>& args) {
                 }
             }
             for (auto it = r->modules.rbegin(); it != r->modules.rend(); ++it) (*it)->Stop(*r->engine, r->o);
+            if (r->engine->exitCode() != 0 && r->exitCode == 0) r->exitCode = r->engine->exitCode();
         };
 
         if (o.fixedTime()) {

@@ -1,18 +1,16 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
+
+#include "platform/core/CappedFile.h"
 
 namespace platform {
 namespace {
 
 struct LogState {
-    std::ofstream file;
-    std::string path;
-    uint64_t size = 0;  // bytes in the file now
-    uint64_t cap = log::kDefaultFileCap;
+    CappedFile file{log::kDefaultFileCap};
     bool echo = true;
     int nextSink = 1;
     std::map<int, log::Sink> sinks;  // ordered by registration
@@ -23,14 +21,20 @@ LogState& State() {
     return s;
 }
 
-// The file is full: it becomes the one older copy (replacing the previous one) and a new file begins.
-// A failed rename leaves the file as it is and starts it again from empty, so it stays within its cap.
-void Rotate(LogState& s) {
-    s.file.close();
-    std::error_code ec;
-    std::filesystem::rename(s.path, s.path + ".1", ec);
-    s.file.open(s.path, std::ios::trunc);
-    s.size = 0;
+// The length of the UTF-8 character `s` starts with (1 to 4), or 0 when it is not one.
+size_t Utf8Length(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return i < s.size() && b(i) >= lo && b(i) <= hi; };
+    const unsigned c = b(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;  // no surrogates
+    if (c >= 0xE1 && c <= 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
 }
 
 const char* Prefix(LogLevel level) {
@@ -45,37 +49,68 @@ const char* Prefix(LogLevel level) {
 
 namespace log {
 
-void Write(LogLevel level, std::string_view line) {
+std::string Clean(std::string_view line) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(line.size(), kMaxLineBytes));
+    const std::string mark = " ... [cut: " + std::to_string(line.size()) + " bytes]";
+    std::string piece;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        size_t n = Utf8Length(line.substr(i));
+        piece.clear();
+        if (n == 1 && c >= 0x20 && c != 0x7F) {
+            piece = static_cast<char>(c);
+        } else if (n == 1 && (c == '\n' || c == '\t' || c == '\r')) {
+            piece = c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(line[i + 1]) < 0xA0) {
+            // U+0080..U+009F: control characters that some terminals obey.
+            const unsigned char d = static_cast<unsigned char>(line[i + 1]);
+            piece = std::string("\\u00") + kHex[d >> 4] + kHex[d & 15];
+        } else if (n >= 2) {
+            piece.assign(line.substr(i, n));
+        } else {
+            n = 1;
+            piece = std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        }
+        if (out.size() + piece.size() > kMaxLineBytes) {
+            // No room for this piece: cut here, keeping room for the mark.
+            while (out.size() + mark.size() > kMaxLineBytes) {
+                // Back to the start of a whole character or escape.
+                size_t k = out.size() - 1;
+                while (k > 0 && (static_cast<unsigned char>(out[k]) & 0xC0) == 0x80) --k;
+                out.resize(k);
+            }
+            return out + mark;
+        }
+        out += piece;
+        i += n;
+    }
+    return out;
+}
+
+void Write(LogLevel level, std::string_view raw) {
     LogState& s = State();
+    const std::string line = Clean(raw);
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
     }
-    if (s.file.is_open()) {
-        const char* prefix = Prefix(level);
-        const uint64_t bytes = std::char_traits<char>::length(prefix) + line.size() + 1;
-        if (s.size > 0 && s.size + bytes > s.cap) Rotate(s);
-        s.file << prefix << line << '\n';
-        s.file.flush();
-        s.size += bytes;
+    if (s.file.isOpen()) {
+        std::string error;
+        s.file.Append(std::string(Prefix(level)) + line + "\n", error);
     }
     for (auto& [id, sink] : s.sinks) sink(level, line);
 }
 
 bool SetFile(const std::string& path) {
     LogState& s = State();
-    if (s.file.is_open()) s.file.close();
-    s.path = path;
-    s.size = 0;
+    s.file.Close();
     if (path.empty()) return true;
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    s.file.open(path, std::ios::app);
-    if (!ec) s.size = size;
-    if (s.file.is_open() && s.size > s.cap) Rotate(s);
-    return s.file.is_open();
+    std::string error;
+    return s.file.Open(path, error);
 }
 
-void SetFileCap(uint64_t bytes) { State().cap = bytes; }
+void SetFileCap(uint64_t bytes) { State().file.SetCap(bytes); }
 
 void SetEcho(bool on) { State().echo = on; }
 

@@ -1,5 +1,9 @@
 // Developer log: plain text lines to standard error and, once a file is set, to that file.
 // Never shown to the player. Tests can listen to the lines with a LogCapture.
+//
+// A line may carry outside text (a script's words, a file's name), so every line is made safe
+// before it goes anywhere: control bytes and bytes that are not UTF-8 are written as escapes
+// (\n, \t, \x1b, \u009b), and a line longer than kMaxLineBytes is cut there and marked as cut.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +20,18 @@ enum class LogLevel { Info, Warning, Error };
 namespace log {
 
 void Write(LogLevel level, std::string_view line);
+
+// The longest line written, in bytes, the mark of a cut line included.
+constexpr size_t kMaxLineBytes = 1024;
+// `line` as it is written: escaped, and cut with a mark ("... [cut: 5000000 bytes]") past
+// kMaxLineBytes.
+std::string Clean(std::string_view line);
 // The log file keeps its last lines only: past this many bytes it becomes the one older copy,
 // <file>.1 (replacing the previous copy), and a new file begins. At most about twice this on disk.
 constexpr uint64_t kDefaultFileCap = 1024 * 1024;
 
-// Opens (appends to) the log file; an empty path closes it. Returns false if it cannot be opened.
+// Opens (appends to) the log file, never through a link; one over its cap is turned into the older
+// copy at once (CappedFile). An empty path closes it. Returns false if it cannot be opened.
 bool SetFile(const std::string& path);
 // Changes the cap of the log file (tests).
 void SetFileCap(uint64_t bytes);

@@ -99,12 +99,19 @@ public:
     // Frames until `seconds` of game time have passed.
     void RunSeconds(float seconds, float dt);
 
-    void RequestQuit() { quit_ = true; }
+    // Ends the run after this frame; a code other than 0 is the program's exit code (a run that
+    // cannot go on).
+    void RequestQuit(int exitCode = 0) {
+        quit_ = true;
+        if (exitCode != 0) exitCode_ = exitCode;
+    }
     bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
 
 private:
     Options options_;
     Engine* previous_ = nullptr;
+    int exitCode_ = 0;
     std::unique_ptr<World> world_;
     std::unique_ptr<RoutineRunner> routines_;
     std::unique_ptr<TweenRunner> tweens_;

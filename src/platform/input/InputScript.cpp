@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/FileReplace.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
@@ -80,10 +81,10 @@ public:
                           " started from other saved state, so its replay may go another way");
             return true;
         }
-        std::ofstream out(file, std::ios::trunc);
-        out << script.savedState() << "\n";
-        if (!out) {
-            log::Warn("cannot write the recording's saved state to ", file.string());
+        // Renamed into place, so that nothing found at the name (a dangling link) is followed.
+        std::string why;
+        if (!ReplaceFile(file.string(), script.savedState() + "\n", why)) {
+            log::Warn("cannot write the recording's saved state to ", file.string(), " (", why, ")");
             return true;
         }
         log::Info("the data folder starts from the saved state the recording ", o.input, " carries");

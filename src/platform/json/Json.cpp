@@ -1,11 +1,13 @@
 #include "platform/json/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "platform/core/NumberText.h"
 
@@ -112,6 +114,87 @@ bool GetWhole(const JsonValue& v, int64_t lo, int64_t hi, const char* rangeName,
 }
 
 }  // namespace
+
+namespace {
+
+// Walks a text's events and notes each key that an object repeats.
+class DuplicateFinder : public nlohmann::json_sax<JsonValue> {
+public:
+    std::vector<std::string> found;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Enter(true);
+        return true;
+    }
+    bool key(string_t& k) override {
+        Level& l = stack_.back();
+        l.key = k;
+        if (!l.keys.insert(k).second) {
+            const std::string path = Path();
+            if (std::find(found.begin(), found.end(), path) == found.end()) found.push_back(path);
+        }
+        return true;
+    }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override {
+        Enter(false);
+        return true;
+    }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        found.clear();
+        return false;
+    }
+
+private:
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        size_t index = 0;
+    };
+    std::vector<Level> stack_;
+
+    bool Value() {
+        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+        return true;
+    }
+    void Enter(bool object) { stack_.push_back(Level{object, {}, {}, 0}); }
+    bool Leave() {
+        stack_.pop_back();
+        return Value();
+    }
+    std::string Path() const {
+        std::string p;
+        for (const Level& l : stack_) {
+            if (l.object)
+                p += (p.empty() ? "" : ".") + l.key;
+            else
+                p += "[" + std::to_string(l.index) + "]";
+        }
+        return p;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> JsonDuplicateKeys(std::string_view text) {
+    if (TooDeepAt(text) != std::string_view::npos) return {};
+    DuplicateFinder finder;
+    try {
+        JsonValue::sax_parse(text.begin(), text.end(), &finder);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return finder.found;
+}
 
 Result JsonParse(std::string_view text, JsonValue& out) {
     if (size_t deep = TooDeepAt(text); deep != std::string_view::npos)

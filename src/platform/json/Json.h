@@ -47,6 +47,9 @@ constexpr int kJsonMaxDepth = 128;
 
 // Parses a whole JSON text. Errors read "line 3, column 14: <what is wrong>".
 Result JsonParse(std::string_view text, JsonValue& out);
+// The keys that an object of `text` holds more than once (the parse keeps the last of them), each
+// once, as paths from the top: "Level", "levels[2].id". Empty for a text that does not parse.
+std::vector<std::string> JsonDuplicateKeys(std::string_view text);
 // Compact text of a value (invalid UTF-8 in strings is replaced, never thrown).
 std::string JsonDump(const JsonValue& value);
 // "a string", "an array", "a whole number", ... for messages.

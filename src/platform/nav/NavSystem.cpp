@@ -68,13 +68,10 @@ void ConvexHull(std::vector<Vec2>& p, std::vector<Vec2>& h) {
     h.resize(k - 1);
 }
 
-// Adds the obstacle as out.obstacles[used] (an element already there is reused with its outline's
-// storage) and counts it.
-void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out, size_t& used) {
+// The obstacle of a collider's shape into `v` (its outline's storage reused).
+void FillObstacle(const ColliderGeometry& g, float agentHeight, NavVolume& v) {
     static thread_local std::vector<Vec2> pts;  // kept for its storage
     pts.clear();
-    if (used == out.obstacles.size()) out.obstacles.emplace_back();
-    NavVolume& v = out.obstacles[used++];
     v.yMin = 1e30f;
     v.yMax = -1e30f;
     auto circle = [&](Vec3 at, float r) {
@@ -108,7 +105,20 @@ void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out,
     v.yMin -= agentHeight;
 }
 
+// Adds the obstacle as out.obstacles[used] (an element already there is reused with its outline's
+// storage) and counts it.
+void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out, size_t& used) {
+    if (used == out.obstacles.size()) out.obstacles.emplace_back();
+    FillObstacle(g, agentHeight, out.obstacles[used++]);
+}
+
 }  // namespace
+
+NavVolume ObstacleVolume(const ColliderGeometry& shape, float agentHeight) {
+    NavVolume v;
+    FillObstacle(shape, agentHeight, v);
+    return v;
+}
 
 NavMarker::~NavMarker() {
     if (system_) system_->RemoveMarker(this);

@@ -12,6 +12,12 @@
 namespace platform {
 
 class NavMarker;
+struct ColliderGeometry;
+
+// The space a collider's shape keeps agents out of, as the NavObstacle markers' shapes do: its
+// outline in the ground plane and its heights, the ground up to `agentHeight` metres below it
+// included.
+NavVolume ObstacleVolume(const ColliderGeometry& shape, float agentHeight);
 
 class NavSystem : public EngineSystem, public World::Listener {
 public:

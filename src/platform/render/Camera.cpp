@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -32,7 +33,8 @@ void Camera::Declare(Fields<Camera>& f) {
         .Field("clearColor", &Camera::clearColor)
         .Field("fog", &Camera::fog)
         .Field("fogStart", &Camera::fogStart)
-        .Field("fogEnd", &Camera::fogEnd);
+        .Field("fogEnd", &Camera::fogEnd)
+        .Field("lensShift", &Camera::lensShift);
 }
 
 SceneObject* MainCameraObject() {
@@ -66,7 +68,10 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
     float fov = std::clamp(fieldOfView, 1.0f, 179.0f) * math::kDeg2Rad;
     float n = std::max(nearClipPlane, 0.001f);
     float f = std::max(farClipPlane, n * 1.001f);
-    return glm::perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
+    const Mat4 p = glm::perspective(fov, aspect > 0 ? aspect : 1.0f, n, f);
+    if (lensShift == Vec2(0) || !std::isfinite(lensShift.x + lensShift.y)) return p;
+    // Normalised device coordinates span 2 across the screen.
+    return glm::translate(Mat4(1), Vec3(lensShift * 2.0f, 0)) * p;
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {

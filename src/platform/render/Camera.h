@@ -28,6 +28,10 @@ public:
     bool fog = false;
     float fogStart = 30;  // metres from the camera where fog begins
     float fogEnd = 120;   // metres where only the fog colour is left
+    // The picture moved across the screen as a whole, in shares of the screen's width and height
+    // (x -0.25: a quarter of the width to the left), with no change of perspective: what stood in
+    // the middle stands there, looking as it did in the middle. 0 0: centred.
+    Vec2 lensShift{0, 0};
 
     ~Camera() override;
     static void Declare(Fields<Camera>& f);
@@ -39,7 +43,7 @@ public:
 
     // World to eye space of OpenGL (right-handed, looking down -z): what the shaders use.
     Mat4 ViewMatrix() const;
-    // Perspective projection for a screen of aspect width / height.
+    // Perspective projection for a screen of aspect width / height, lens shift included.
     Mat4 ProjectionMatrix(float aspect) const;
 
     // Screen pixels from the bottom-left of a `width` x `height` screen; z is the distance in metres

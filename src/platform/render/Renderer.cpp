@@ -505,7 +505,8 @@ void Renderer::DrawScene(const Camera& camera, const Sun& sun, const Mat4& viewP
     glBindVertexArray(0);
 }
 
-void Renderer::DrawUi(const Mat4& mvp, bool world, bool onTop) {
+void Renderer::DrawUi(const Mat4& mvp, UiPart part) {
+    const bool world = part == UiPart::WorldInDepth || part == UiPart::WorldOnTop;
     uiVertices_.clear();
     uiIndices_.clear();
     bool begun = false;
@@ -520,7 +521,7 @@ void Renderer::DrawUi(const Mat4& mvp, bool world, bool onTop) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // Depth-tested world canvases sit in the scene; labels on top and the screen's interface
         // are read, not seen in depth.
-        if (world && !onTop)
+        if (part == UiPart::WorldInDepth)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -574,10 +575,11 @@ void Renderer::DrawUi(const Mat4& mvp, bool world, bool onTop) {
         flush(gpu_.Texture(b.texture, white_));
     };
     if (world) {
+        const bool onTop = part == UiPart::WorldOnTop;
         for (const UiWorldBatch& wb : uiList_.world)
             if (wb.onTop == onTop) take(wb.batch, &wb.model);
     } else {
-        for (const UiBatch& b : uiList_.screen) take(b, nullptr);
+        for (const UiBatch& b : part == UiPart::ScreenBeneath ? uiList_.beneath : uiList_.screen) take(b, nullptr);
     }
     flush(atlas_.texture());
     if (begun) glDepthMask(GL_TRUE);
@@ -613,7 +615,7 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
         QueueScene(viewProj, camera->object().position(), camera->object().forward());
     }
     UploadInstances();
-    if (!uiList_.screen.empty() || !uiList_.world.empty()) atlas_.Prepare(uiList_);
+    if (!uiList_.screen.empty() || !uiList_.world.empty() || !uiList_.beneath.empty()) atlas_.Prepare(uiList_);
     if (sun.shadows) DrawShadowMap(sun);
 
     // With the edge filter the 3D picture goes into the filter's texture first.
@@ -629,7 +631,7 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera) {
         DrawScene(*camera, sun, viewProj, sky);
-        DrawUi(viewProj, true, false);
+        DrawUi(viewProj, UiPart::WorldInDepth);
     }
     if (filtered) {
         UseProgram(edgeFilter_.program());
@@ -638,10 +640,11 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
         ++stats_.drawCalls;
         ++stats_.triangles;
     }
-    if (camera) DrawUi(viewProj, true, true);
-    // The screen-space interface, in pixels from the bottom-left.
+    // The screen-space interface, in pixels from the bottom-left, round the labels kept on top.
     const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    DrawUi(ortho, false, false);
+    DrawUi(ortho, UiPart::ScreenBeneath);
+    if (camera) DrawUi(viewProj, UiPart::WorldOnTop);
+    DrawUi(ortho, UiPart::Screen);
 
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -117,8 +117,10 @@ private:
     void DrawShadowMap(const Sun& sun);
     void DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass);
     void DrawScene(const Camera& camera, const Sun& sun, const Mat4& viewProj, const Color& sky);
-    // The world's interface (world: depth tested, or the labels kept on top) or the screen's.
-    void DrawUi(const Mat4& mvp, bool world, bool onTop);
+    // One part of the interface, in the order they are drawn: the world's canvases in depth, the
+    // screen's canvases beneath the labels, the world's labels kept on top, the rest of the screen's.
+    enum class UiPart { WorldInDepth, ScreenBeneath, WorldOnTop, Screen };
+    void DrawUi(const Mat4& mvp, UiPart part);
     void UploadInstances();
     // Every draw call and program change goes through these, so that the stats count them.
     void UseProgram(const gl::Program& program);

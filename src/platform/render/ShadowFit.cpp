@@ -39,10 +39,13 @@ ShadowFit FitShadow(const Camera& camera, float aspect, const Quat& lightRotatio
     const float tanHalf = std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
     Vec3 corners[8];  // near then far, each (-x -y), (-x +y), (+x -y), (+x +y)
     int k = 0;
+    // A lens shift moves the picture: the view spans the other way from the middle.
+    const Vec2 shift = std::isfinite(camera.lensShift.x + camera.lensShift.y) ? camera.lensShift * 2.0f : Vec2(0);
     for (float d : {n, f}) {
         const float hh = d * tanHalf, hw = hh * aspect;
         for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) corners[k++] = pos + fwd * d + right * (hw * sx) + up * (hh * sy);
+            for (float sy : {-1.0f, 1.0f})
+                corners[k++] = pos + fwd * d + right * (hw * (sx - shift.x)) + up * (hh * (sy - shift.y));
     }
     // The texel of a map of `resolution` texels around the sphere that holds the whole view.
     Vec3 center(0);

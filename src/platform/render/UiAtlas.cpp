@@ -121,6 +121,7 @@ void UiAtlas::Repack(const UiDrawList& list) {
             need += std::min(kWidth, Aligned(im->width() + 2 * kBorder)) * Aligned(im->height() + 2 * kBorder) / kWidth + 1;
     };
     for (const UiBatch& b : list.screen) count(b.texture);
+    for (const UiBatch& b : list.beneath) count(b.texture);
     for (const UiWorldBatch& b : list.world) count(b.batch.texture);
     int h = std::max(height_, kFirstHeight);
     while (h < kMaxHeight && h < need + need / 4) h *= 2;
@@ -152,6 +153,7 @@ void UiAtlas::Prepare(const UiDrawList& list) {
     for (auto& [k, s] : slots_) s.used = false;
     auto want = [&] {
         for (const UiBatch& b : list.screen) Want(b.texture, changed, full);
+        for (const UiBatch& b : list.beneath) Want(b.texture, changed, full);
         for (const UiWorldBatch& b : list.world) Want(b.batch.texture, changed, full);
     };
     want();

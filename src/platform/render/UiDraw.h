@@ -1,6 +1,7 @@
 // What the interface layer hands the renderer each frame: textured, coloured triangles in
 // screen pixels (bottom-left origin, y up) for screen-space canvases, and triangles in a canvas
-// plane placed by a world matrix for world-space canvases. Batches draw in order (later on top).
+// plane placed by a world matrix for world-space canvases. Batches draw in order (later on top):
+// the screen batches beneath the labels, the world's labels kept on screen, the other screen batches.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +34,12 @@ struct UiWorldBatch {
 struct UiDrawList {
     std::vector<UiBatch> screen;
     std::vector<UiWorldBatch> world;
+    // Screen batches drawn before the world's labels on top (canvases marked beneathLabels).
+    std::vector<UiBatch> beneath;
     void Clear() {
         screen.clear();
         world.clear();
+        beneath.clear();
     }
 };
 

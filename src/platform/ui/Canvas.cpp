@@ -13,6 +13,7 @@ void Canvas::Declare(Fields<Canvas>& f) {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("beneathLabels", &Canvas::beneathLabels)
         .Field("size", &Canvas::size)
         .Field("textPixelsPerUnit", &Canvas::textPixelsPerUnit)
         .Field("keepOnScreen", &Canvas::keepOnScreen)
@@ -30,8 +31,9 @@ std::vector<Canvas*> Canvas::ScreenCanvases() {
 }
 
 Canvas* Canvas::ScreenCanvas() {
-    auto all = ScreenCanvases();
-    return all.empty() ? nullptr : all.front();
+    for (Canvas* c : ScreenCanvases())
+        if (!c->beneathLabels) return c;
+    return nullptr;
 }
 
 float Canvas::ScaleFactor(Vec2 screen, Vec2 reference, float match) {

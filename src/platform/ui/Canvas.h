@@ -36,6 +36,10 @@ public:
     // Screen canvases draw in ascending order (later on top); equal orders in the order the
     // canvases were first enabled.
     int sortingOrder = 0;
+    // Screen space: drawn before the world's labels kept on screen instead of over them (a
+    // touch's marks, such as the stick, that must not hide the badge over a character's head).
+    // Such a canvas is never the one ScreenCanvas() names.
+    bool beneathLabels = false;
     // World space: the root rectangle in canvas units, and the raster resolution of its texts in
     // pixels per canvas unit.
     Vec2 size{100, 100};
@@ -57,7 +61,8 @@ public:
     // The root screen-space canvases that draw, bottom one first (by sortingOrder, then the order
     // they were first enabled); world-space canvases are never among them, whatever their names.
     static std::vector<Canvas*> ScreenCanvases();
-    // The bottom one of them, where the interface of a screen lives; nullptr when there is none.
+    // The bottom one of them not drawn beneath the labels, where the interface of a screen lives;
+    // nullptr when there is none.
     static Canvas* ScreenCanvas();
 
     // Pixels per canvas unit of a screen canvas on a screen of `screen` pixels; 1 for bad input.

@@ -18,7 +18,31 @@ void UIRect::Declare(Fields<UIRect>& f) {
         .Field("anchoredPosition", &UIRect::anchoredPosition)
         .Field("keepClear", &UIRect::keepClear)
         .Field("safeArea", &UIRect::safeArea)
-        .Field("fitBox", &UIRect::fitBox);
+        .Field("fitBox", &UIRect::fitBox)
+        .Field("landscape", &UIRect::landscape);
+}
+
+bool UIPlacement::any() const {
+    for (const Vec2* v : {&anchorMin, &anchorMax, &pivot, &sizeDelta, &anchoredPosition, &fitBox})
+        if (!std::isnan(v->x)) return true;
+    return false;
+}
+
+void UIRect::Orient() {
+    const bool turned = Screen::width() > Screen::height() && landscape.any();
+    if (turned == turned_) return;
+    Vec2* own[] = {&anchorMin, &anchorMax, &pivot, &sizeDelta, &anchoredPosition, &fitBox};
+    Vec2* aside[] = {&aside_.anchorMin, &aside_.anchorMax, &aside_.pivot, &aside_.sizeDelta, &aside_.anchoredPosition,
+                     &aside_.fitBox};
+    if (!asideSet_) {
+        // The first turn: the landscape placement is the upright one with the members given changed.
+        const Vec2* given[] = {&landscape.anchorMin, &landscape.anchorMax, &landscape.pivot, &landscape.sizeDelta,
+                               &landscape.anchoredPosition, &landscape.fitBox};
+        for (size_t i = 0; i < std::size(own); ++i) *aside[i] = std::isnan(given[i]->x) ? *own[i] : *given[i];
+        asideSet_ = true;
+    }
+    for (size_t i = 0; i < std::size(own); ++i) std::swap(*own[i], *aside[i]);
+    turned_ = turned;
 }
 
 namespace {
@@ -102,6 +126,7 @@ void UIRect::Apply() {
 }
 
 void UIRect::ApplyIn(const Rect& whole) {
+    Orient();
     SceneObject& o = object();
     const Rect space = LayoutSpace(whole);
     const Vec2 ref = AnchorReference(space);
@@ -115,7 +140,8 @@ void UIRect::ApplyIn(const Rect& whole) {
     // A fitted widget's place shrinks toward the centre with it (k is 1 otherwise).
     const Vec3 want(k == 1 ? ref + anchoredPosition : centre + (ref + anchoredPosition - centre) * k, local.z);
     if (want != local) o.SetLocalPosition(want);
-    if (fitBox != Vec2(0) && o.localScale() != Vec3(k, k, 1)) o.SetLocalScale(Vec3(k, k, 1));
+    // A widget fitted in one placement and not in the other goes back to its own size.
+    if ((fitBox != Vec2(0) || lastScale_ != 1) && o.localScale() != Vec3(k, k, 1)) o.SetLocalScale(Vec3(k, k, 1));
     applied_ = true;
     lastRef_ = ref;
     lastLocal_ = Vec2(want);

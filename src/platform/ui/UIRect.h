@@ -9,7 +9,13 @@
 // A UIRect sets its object's local x and y. Moving the object otherwise (a tween, a routine, a
 // world position) moves the rectangle: the next layout reads the new place into anchoredPosition.
 // Objects without a UIRect use their parent's rectangle.
+//
+// A widget may be placed otherwise on a landscape screen (wider than tall): `landscape` gives the
+// members that change there, e.g. {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "fitBox": [1000, 900]}.
 #pragma once
+
+#include <cmath>
+#include <limits>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
@@ -17,6 +23,29 @@
 #include "platform/ui/UiGeometry.h"
 
 namespace platform::ui {
+
+// The members of a widget's placement that a landscape screen may change (see UIRect). A member
+// left out (not a number) keeps the upright placement's value.
+struct UIPlacement {
+    static constexpr float kSame = std::numeric_limits<float>::quiet_NaN();
+    Vec2 anchorMin{kSame};
+    Vec2 anchorMax{kSame};
+    Vec2 pivot{kSame};
+    Vec2 sizeDelta{kSame};
+    Vec2 anchoredPosition{kSame};
+    Vec2 fitBox{kSame};
+    // Some member is given.
+    bool any() const;
+
+    static void Declare(RecordFields<UIPlacement>& r) {
+        r.Field("anchorMin", &UIPlacement::anchorMin)
+            .Field("anchorMax", &UIPlacement::anchorMax)
+            .Field("pivot", &UIPlacement::pivot)
+            .Field("sizeDelta", &UIPlacement::sizeDelta)
+            .Field("anchoredPosition", &UIPlacement::anchoredPosition)
+            .Field("fitBox", &UIPlacement::fitBox);
+    }
+};
 
 class UIRect : public Behaviour {
 public:
@@ -37,6 +66,11 @@ public:
     // its place with it, until the box fits. Widgets that share one box (a panel and the buttons
     // placed around it) keep their arrangement. Scaled at most down to a tenth.
     Vec2 fitBox{0, 0};
+    // Under a screen canvas: the placement on a landscape screen. The members above always hold
+    // the placement in use: when the screen turns, the layout puts the other one in their place
+    // (keeping aside the one they held, with whatever code or a move made of it). Read from here
+    // the first time the screen is landscape; nothing changes when no member is given.
+    UIPlacement landscape;
 
     static void Declare(Fields<UIRect>& f);
 
@@ -77,6 +111,12 @@ private:
     // The scale fitBox asks for in `space` (1 when it fits or is off).
     float FitScale(const Rect& space) const;
 
+    // Puts the placement for the screen's shape in use (see `landscape`).
+    void Orient();
+
+    bool turned_ = false;   // the landscape placement is in use
+    bool asideSet_ = false;
+    UIPlacement aside_;     // the placement not in use, every member given
     bool applied_ = false;
     Vec2 lastRef_{0};
     Vec2 lastLocal_{0};

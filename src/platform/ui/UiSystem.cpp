@@ -37,9 +37,9 @@ bool ToLocal(const Mat4& m, Vec2 screen, Vec2& local) {
 
 bool Hittable(const auto& e) { return e.blocks && e.alpha > 0 && (e.isButton || e.graphic->raycastTarget); }
 
-UiBatch& ScreenBatch(UiDrawList& out, const std::shared_ptr<const platform::Image>& tex) {
-    if (out.screen.empty() || out.screen.back().texture != tex) out.screen.push_back(UiBatch{tex, {}, {}});
-    return out.screen.back();
+UiBatch& ScreenBatch(std::vector<UiBatch>& list, const std::shared_ptr<const platform::Image>& tex) {
+    if (list.empty() || list.back().texture != tex) list.push_back(UiBatch{tex, {}, {}});
+    return list.back();
 }
 
 void Append(UiBatch& batch, const DrawPart& part, const Mat4& m, Color mul, bool snap) {
@@ -75,7 +75,7 @@ void Outline(UiDrawList& out, const Mat4& m, const Rect& r, Color c) {
     Vec2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = Vec2(m * Vec4(corners[i], 0, 1));
-    UiBatch& b = ScreenBatch(out, nullptr);
+    UiBatch& b = ScreenBatch(out.screen, nullptr);
     for (int i = 0; i < 4; ++i) {
         Vec2 a = p[i], e = p[(i + 1) % 4];
         Vec2 d = e - a;
@@ -450,7 +450,8 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
         if (e.canvas->isScreenSpace()) {
             const Mat4 m = toTarget * e.world;
             for (const DrawPart& part : parts)
-                Append(ScreenBatch(out, part.texture), part, m, mul, PixelAligned(m, part.snapUnitsPerPixel));
+                Append(ScreenBatch(e.canvas->beneathLabels ? out.beneath : out.screen, part.texture), part, m, mul,
+                       PixelAligned(m, part.snapUnitsPerPixel));
         } else {
             const Mat4& placed = e.canvas->object().localToWorld();
             if (e.canvas != lastWorldCanvas) {

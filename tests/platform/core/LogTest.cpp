@@ -38,17 +38,69 @@ TEST(LogFile, KeepsItsLastLinesAndOneOlderCopyWithinItsCap) {
     const size_t first = now.find("line ") == 0 ? std::stoul(now.substr(5)) : 0;
     EXPECT_NE(older.find("line " + std::to_string(first - 1) + " of a long run\n"), std::string::npos) << older;
 
-    // A file already beyond its cap when opened is put aside first.
-    log::SetFile("");
-    std::ofstream(file, std::ios::trunc) << std::string(1500, 'x') << "\n";
-    ASSERT_TRUE(log::SetFile(file.string()));
-    log::Info("fresh");
-    EXPECT_EQ(Read(file), "fresh\n");
-    EXPECT_EQ(Read(dir / "game.log.1").size(), 1501u);
+    // A file already beyond its cap when opened is put aside first; one far beyond it (a log of
+    // 50 times the cap) keeps only its last lines within the cap.
+    for (int lines : {100, 2500}) {
+        SCOPED_TRACE(lines);
+        log::SetFile("");
+        {
+            std::ofstream old(file, std::ios::trunc);
+            for (int i = 0; i < lines; ++i) old << "old line " << i << "\n";
+        }
+        ASSERT_TRUE(log::SetFile(file.string()));
+        log::Info("fresh");
+        EXPECT_EQ(Read(file), "fresh\n");
+        const std::string aside = Read(dir / "game.log.1");
+        EXPECT_LE(aside.size(), 1500u);
+        EXPECT_EQ(aside.substr(0, 4), "old ") << "from a line's start";
+        EXPECT_NE(aside.find("old line " + std::to_string(lines - 1) + "\n"), std::string::npos) << "the last lines kept";
+    }
 
     log::SetFile("");
     log::SetFileCap(log::kDefaultFileCap);
     log::SetEcho(true);
+    fs::remove_all(dir);
+}
+
+TEST(LogLine, OutsideTextIsEscapedAndALongLineIsCutAndMarked) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain words, 'quotes' and a \\ backslash", "plain words, 'quotes' and a \\ backslash"},
+        {"bell\a escape\x1b[2J delete\x7f", "bell\\x07 escape\\x1b[2J delete\\x7f"},
+        {"two\nlines\tand a tab\r", "two\\nlines\\tand a tab\\r"},
+        {"----\xe5\xaf\xb9\xe8\xb1\xa1----", "----\xe5\xaf\xb9\xe8\xb1\xa1----"},  // UTF-8 stays
+        {"c1 \xc2\x9b control", "c1 \\u009b control"},
+        {"broken \xff\xc3 utf-8 \xed\xa0\x80", "broken \\xff\\xc3 utf-8 \\xed\\xa0\\x80"},
+        {std::string("nul \0 byte", 10), "nul \\x00 byte"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(log::Clean(c.in), c.out);
+
+    const std::string word(5'000'000, 'w');
+    const std::string cut = log::Clean("echo: " + word);
+    EXPECT_LE(cut.size(), log::kMaxLineBytes);
+    EXPECT_EQ(cut.substr(0, 7), "echo: w");
+    EXPECT_EQ(cut.substr(cut.size() - 25), " ... [cut: 5000006 bytes]");
+    EXPECT_EQ(log::Clean(std::string(log::kMaxLineBytes, 'a')).size(), log::kMaxLineBytes) << "a line that fits is whole";
+    // A cut never splits a character.
+    std::string wide;
+    while (wide.size() < 3000) wide += "\xe5\xaf\xb9";
+    const std::string wideCut = log::Clean(wide);
+    EXPECT_EQ(wideCut.find(" ... [cut: ") % 3, 0u);
+
+    // On the terminal and in the file alike.
+    const fs::path dir = fs::temp_directory_path() / ("axe-logline-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    log::SetEcho(false);
+    ASSERT_TRUE(log::SetFile((dir / "game.log").string()));
+    log::Info("script says \x1b]0;title\x07 and " + word);
+    log::SetFile("");
+    log::SetEcho(true);
+    const std::string text = Read(dir / "game.log");
+    EXPECT_LE(text.size(), log::kMaxLineBytes + 1);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_NE(text.find("\\x1b]0;title\\x07"), std::string::npos);
     fs::remove_all(dir);
 }
 

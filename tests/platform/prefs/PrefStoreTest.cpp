@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Program.h"
+#include "platform/json/Json.h"
 #include "platform/prefs/PrefStore.h"
 
 using namespace platform;
@@ -32,6 +34,11 @@ protected:
     void WriteFile(const fs::path& p, const std::string& text) {
         std::ofstream f(p, std::ios::binary | std::ios::trunc);
         f << text;
+    }
+    std::set<std::string> Names() const {
+        std::set<std::string> r;
+        for (auto& e : fs::directory_iterator(dir)) r.insert(e.path().filename().string());
+        return r;
     }
     static std::string ReadFile(const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
@@ -144,27 +151,34 @@ TEST_F(PrefsFolder, AFlushBrokenOffBeforeTheRenameLeavesTheOldFileWhole) {
         EXPECT_EQ(after.GetInt("Level"), 4);
         EXPECT_EQ(after.GetString("data_center"), R"({"keys":["Money"],"values":[10]})");
     }
-    // The next flush goes through over the left-over temporary file.
+    // The next flush goes through and removes the left-over temporary file.
     s.SetFlushHook(nullptr);
     ASSERT_TRUE(s.Flush());
     EXPECT_EQ(PrefStore(dir).GetInt("Level"), 5);
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(Names(), (std::set<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST_F(PrefsFolder, AFailedWriteOrRenameKeepsTheChangesForTheNextFlush) {
     {
         // The rename cannot replace a folder that is in the way.
         PrefStore s(dir);
-        fs::create_directories(file() / "blocker");
         s.SetInt("Level", 8);
+        s.SetFlushHook([&] {
+            fs::create_directories(file() / "blocker");
+            return true;
+        });
         LogCapture log;
         EXPECT_FALSE(s.Flush());
         EXPECT_TRUE(log.Contains("(rename: "));
         EXPECT_TRUE(s.dirty());
-        EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
-        fs::remove_all(file());
+        EXPECT_EQ(Names(), (std::set<std::string>{"prefs.json", "prefs.json.lock"})) << "the temporary file is removed";
+        s.SetFlushHook(nullptr);
+        // The next flush finds the folder where the file belongs, moves it aside and saves.
         EXPECT_TRUE(s.Flush());
         EXPECT_EQ(PrefStore(dir).GetInt("Level"), 8);
+        EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt-1" / "blocker"));
+        fs::remove_all(dir / "prefs.json.corrupt-1");
+        fs::remove(file());
     }
     {
         // The data folder is a file: nothing can be written.
@@ -253,6 +267,32 @@ TEST_F(PrefsFolder, TheGameStoreFollowsTheDataFolderAndFlushesAtACleanExit) {
     Prefs::Open(dir / "other");
     EXPECT_EQ(PrefStore(dir).GetInt("Level"), 8);
     EXPECT_FALSE(Prefs::HasKey("Level"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrefsText, AKeyGivenTwiceIsOneWarningAndTheLastOneIsUsed) {
+    const fs::path dir = fs::temp_directory_path() / ("axe-prefs-dup-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << R"({"Level": 3, "Audio": 0, "Level": 5, "Level": 6, "x": {"a": 1, "a": 2}})";
+    LogCapture log;
+    PrefStore s(dir);
+    EXPECT_EQ(s.GetInt("Level"), 6);
+    EXPECT_EQ(log.Count("holds the key 'Level' more than once; the last one is used"), 1);
+    EXPECT_EQ(log.Count("more than once"), 2);
+    EXPECT_TRUE(log.Contains("'x.a'"));
+    EXPECT_EQ(JsonDuplicateKeys(R"({"levels": [{"id": 1}, {"id": 2, "id": 3}], "id": 1})"),
+              std::vector<std::string>{"levels[1].id"});
+    s.SetInt("Audio", 1);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(log.Count("more than once"), 2) << "said once a run";
+    std::stringstream written;
+    written << std::ifstream(dir / "prefs.json").rdbuf();
+    EXPECT_TRUE(JsonDuplicateKeys(written.str()).empty()) << "the file is written with each key once";
+    fs::remove_all(dir);
 }
 
 }  // namespace

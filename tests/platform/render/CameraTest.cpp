@@ -53,6 +53,27 @@ TEST(CameraMath, ScreenPointToRayGoesBackThroughTheWorldPoint) {
     EXPECT_NEAR(glm::dot(mid.direction, o->forward()), 1, 1e-5f);
 }
 
+TEST(CameraMath, ALensShiftMovesThePictureWholeAndRaysFollowIt) {
+    Engine engine;
+    SceneObject* o = NewObject("cam");
+    o->SetPosition({0, 2, -8});
+    o->SetEulerAngles({20, 0, 0});
+    auto* cam = o->AddComponent<Camera>();
+    const int w = 1280, h = 720;
+    const Vec3 points[] = {{0, 0, 0}, {1, 1.5f, 2}, {-2, 0, -3}};
+    Vec3 before[3];
+    for (int i = 0; i < 3; ++i) before[i] = cam->WorldToScreenPoint(points[i], w, h);
+    cam->lensShift = {-0.25f, 0.1f};
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 after = cam->WorldToScreenPoint(points[i], w, h);
+        EXPECT_NEAR(after.x, before[i].x - 0.25f * w, 0.05f);
+        EXPECT_NEAR(after.y, before[i].y + 0.1f * h, 0.05f);
+        EXPECT_NEAR(after.z, before[i].z, 1e-4f);
+        const ViewRay r = cam->ScreenPointToRay({after.x, after.y}, w, h);
+        EXPECT_NEAR(glm::dot(glm::normalize(points[i] - r.origin), r.direction), 1, 1e-4f);
+    }
+}
+
 TEST(CameraMath, TheMainCameraIsTheEnabledOneTaggedMainCamera) {
     Engine engine;
     SceneObject* other = NewObject("other");

@@ -1,5 +1,6 @@
 // The interface's draw list over the 3D scene: screen batches on top in order, world batches
-// depth tested in the scene, pictures uploaded and re-uploaded when they change.
+// depth tested in the scene, labels kept on top between the screen batches beneath them and the
+// others, pictures uploaded and re-uploaded when they change.
 #include "RenderFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -157,6 +158,22 @@ TEST_F(UiRenderTest, WorldBatchesAreHiddenBehindTheSceneAndShowInFrontOfIt) {
     source.list.world[0].batch.vertices[0].color.a = 0.5f;
     for (auto& v : source.list.world[0].batch.vertices) v.color = Color(0, 0, 1, 0.5f);
     ExpectColor(Draw().GetPixel(kW / 2, kH / 2), Color(0.5f, 0, 0.5f, 1), 3.0f / 255, "canvas blended in front");
+}
+
+TEST_F(UiRenderTest, LabelsOnTopDrawOverTheScreenBatchesBeneathThemAndUnderTheOthers) {
+    // A label kept on top behind the box (it shows all the same), a screen batch beneath the labels
+    // over the whole screen, and one of the others over the left half.
+    UiWorldBatch label;
+    label.model = glm::translate(Mat4(1), Vec3(0, 0, 2));
+    label.batch = Quad(-1, -1, 1, 1, Color(0, 0, 1, 1));
+    label.onTop = true;
+    source.list.world.push_back(label);
+    source.list.beneath.push_back(Quad(0, 0, kW, kH, Color(0, 1, 0, 1)));
+    source.list.screen.push_back(Quad(0, 0, kW / 2.0f, kH, Color(1, 1, 0, 1)));
+    Image img = Draw();
+    ExpectColor(At(img, camera, {0.5f, 0, 2}), Color(0, 0, 1, 1), 2.0f / 255, "the label over the batch beneath it");
+    ExpectColor(At(img, camera, {-0.5f, 0, 2}), Color(1, 1, 0, 1), 2.0f / 255, "the other batch over the label");
+    ExpectColor(img.GetPixel(kW - 5, 5), Color(0, 1, 0, 1), 2.0f / 255, "the batch beneath over the scene");
 }
 
 TEST_F(UiRenderTest, ABatchNamingMissingVerticesIsSkipped) {

@@ -168,6 +168,46 @@ TEST_F(CanvasLayoutTest, APanelAndItsButtonShrinkTogetherToFitAShortScreen) {
     }
 }
 
+TEST_F(CanvasLayoutTest, ALandscapeScreenPlacesAWidgetByItsLandscapePlacementAndUprightAgainByItsOwn) {
+    // Upright under the middle of the screen; turned, in the right half, fitted in its own box there.
+    UIRect* r = Widget("Cards", {0, -500}, {1000, 520});
+    r->fitBox = {1000, 1850};
+    r->landscape.anchorMin = {0.75f, 0.5f};
+    r->landscape.anchorMax = {0.75f, 0.5f};
+    r->landscape.anchoredPosition = {0, 0};
+    r->landscape.fitBox = {1200, 1200};
+    UIRect* plain = Widget("Back", {40, -70}, {200, 110});
+
+    Screen::Set(1080, 1920);
+    ui->Layout();
+    EXPECT_NEAR(r->worldRect().center().x, 540, 0.05f);
+    EXPECT_NEAR(r->worldRect().center().y, 960 - 500, 0.05f);
+    EXPECT_FLOAT_EQ(r->object().localScale().x, 1);
+
+    Screen::Set(1280, 720);  // 1920 x 1080 units
+    ui->Layout();
+    const float s = canvas->scaleFactor(), k = 1080.0f / 1200;
+    // Its place shrinks toward the middle with it.
+    EXPECT_NEAR(r->worldRect().center().x, 640 + 320 * k, 0.05f);
+    EXPECT_NEAR(r->worldRect().center().y, 360, 0.05f);
+    EXPECT_NEAR(r->worldRect().width, 1000 * s * k, 0.05f) << "the size kept, fitted to the landscape box";
+    EXPECT_NEAR(r->object().localScale().x, k, 1e-5f);
+    EXPECT_EQ(r->sizeDelta, Vec2(1000, 520));
+    EXPECT_EQ(plain->anchoredPosition, Vec2(40, -70)) << "a widget with no landscape placement keeps its own";
+
+    // Moved by code while turned, upright again, and turned once more: each placement keeps its own.
+    r->SetAnchoredPosition({0, 100});
+    Screen::Set(1080, 1920);
+    ui->Layout();
+    EXPECT_EQ(r->anchoredPosition, Vec2(0, -500));
+    EXPECT_NEAR(r->worldRect().center().x, 540, 0.05f);
+    EXPECT_FLOAT_EQ(r->object().localScale().x, 1) << "fitted again to its upright box";
+    Screen::Set(1280, 720);
+    ui->Layout();
+    EXPECT_EQ(r->anchoredPosition, Vec2(0, 100));
+    EXPECT_NEAR(r->worldRect().center().y, 360 + 100 * s * k, 0.05f);
+}
+
 TEST(ScreenInsets, ReportsThatMakeNoSenseAreTamed) {
     Screen::Set(1080, 1920);
     struct Case {

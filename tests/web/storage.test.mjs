@@ -1,0 +1,163 @@
+// The browser's storage with more than one page of the game, and storage that fails: two windows
+// of one origin never undo each other's progress, and a browser whose IndexedDB is missing,
+// refuses to open or is out of quota lets the game play on, says so once on screen, and keeps
+// trying at every save.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { errorsOf, launch, openGame, phonePage, report, serve, waitForReport } from './browser.mjs';
+
+const W = 405, H = 720;
+const TROUBLE = "toast: Progress can't be saved in this browser";
+
+// The page hidden (as a phone's browser put in the background): the game saves.
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// What IndexedDB holds now, read by the page itself (not the game's idea of it).
+const keptText = (page) => page.evaluate(() => new Promise((done) => {
+  const req = indexedDB.open('/idb');
+  req.onsuccess = () => {
+    const db = req.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(''); return; }
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/idb/prefs.json');
+    get.onsuccess = () => { db.close(); done(get.result ? new TextDecoder().decode(get.result.contents) : ''); };
+    get.onerror = () => { db.close(); done(''); };
+  };
+  req.onerror = () => done('');
+}));
+
+const levelOf = (text) => { try { return JSON.parse(text).Level || 1; } catch { return 0; } };
+const moneyOf = (text) => {
+  try { return JSON.parse(JSON.parse(text).data_center).values[0]; } catch { return 0; }
+};
+
+async function waitForKept(page, test, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let text = '';
+  while (Date.now() < end) {
+    text = await keptText(page);
+    if (test(text)) return text;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  throw new Error(`${what} is not kept within ${timeout} ms; IndexedDB holds ${JSON.stringify(text)}`);
+}
+
+// How many times the page's game said it on screen (since message `from`).
+const told = (page, from = 0) => page.messages.slice(from).filter((m) => m.text.includes(TROUBLE)).length;
+
+describe('the saved state in the browser', () => {
+  let site, browser;
+  before(async () => {
+    site = await serve();
+    browser = await launch({ width: W, height: H });
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  async function context() {
+    const c = await browser.createBrowserContext();
+    c.page = (init) => phonePage(c, { width: W, height: H }).then(async (p) => { if (init) await p.evaluateOnNewDocument(init); return p; });
+    return c;
+  }
+
+  test('two windows of one origin: a window that waited on level 1 while the other won it keeps the win when it saves', async () => {
+    const c = await context();
+    try {
+      const waiting = await c.page();
+      await openGame(waiting, site.url);
+      const playing = await c.page();
+      await openGame(playing, site.url, '?autoplay=1');
+      await waitForReport(playing, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
+      const won = await waitForKept(playing, (t) => levelOf(t) === 2, 'the win');
+      const coins = moneyOf(won);
+      assert.ok(coins >= 50, `the reward is kept: ${won}`);
+      // The waiting window heard of the save while it was behind: brought to the front, still on
+      // its title, it shows the level and the money the other saved.
+      await waitForReport(waiting, (r) => r.money === coins, { timeout: 10000, what: 'the other window\'s coins' });
+      await waiting.bringToFront();
+      await waitForReport(waiting, (r) => r.money === coins && r.level === 2 && r.hud.level === 'Level 2',
+        { timeout: 10000, what: 'the other window\'s level and coins' });
+
+      // Put in the background, the waiting window saves: the win stays.
+      await setHidden(waiting, true);
+      await new Promise((ok) => setTimeout(ok, 1000));
+      const after = await keptText(waiting);
+      assert.equal(levelOf(after), 2, `the later save kept the level: ${after}`);
+      assert.equal(moneyOf(after), coins, `and every coin, once: ${after}`);
+      await playing.close();
+      const fresh = await c.page();
+      const r = await openGame(fresh, site.url);
+      assert.equal(r.level, 2);
+      assert.equal(r.money, coins);
+      for (const p of [waiting, fresh]) assert.deepEqual(errorsOf(p), []);
+    } finally {
+      await c.close();
+    }
+  });
+
+  const failing = [
+    ['missing', () => { Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined }); }],
+    ['refusing to open', () => {
+      const real = IDBFactory.prototype.open;
+      window.axeRefuse = true;
+      IDBFactory.prototype.open = function (...args) {
+        if (!window.axeRefuse) return real.apply(this, args);
+        const req = { error: new DOMException('refused for this test', 'UnknownError') };
+        setTimeout(() => req.onerror && req.onerror({ preventDefault() {} }), 5);
+        return req;
+      };
+    }],
+  ];
+  for (const [how, init] of failing) {
+    test(`IndexedDB ${how}: the game starts, wins and plays on from memory, and says once that progress can't be saved`, async () => {
+      const c = await context();
+      try {
+        const page = await c.page(init);
+        const first = await openGame(page, site.url, '?autoplay=1');
+        assert.equal(first.level, 1);
+        const r = await waitForReport(page, (x) => x.level === 2, { timeout: 150000, what: 'the next level, played from memory' });
+        assert.ok(r.money >= 50, 'the reward is in memory');
+        assert.equal(told(page), 1, `one line on screen: ${JSON.stringify(page.messages.filter((m) => /saved state|toast/.test(m.text)))}`);
+        if (how === 'refusing to open') {
+          // Storage that comes back is used at the next save.
+          await page.evaluate(() => { window.axeRefuse = false; });
+          await setHidden(page, true);
+          const kept = await waitForKept(page, (t) => levelOf(t) === 2, 'the win, once the storage opens');
+          assert.ok(moneyOf(kept) >= 50);
+          assert.equal(told(page), 1);
+        }
+        assert.deepEqual(errorsOf(page).filter((m) => !/IndexedDB|saved state/.test(m.text)), []);
+      } finally {
+        await c.close();
+      }
+    });
+  }
+
+  test('a write that finds no quota left: the game plays on, says so once, and saves once there is room', async () => {
+    const c = await context();
+    try {
+      const page = await c.page();
+      await openGame(page, site.url);
+      const cdp = await page.createCDPSession();
+      const origin = new URL(site.url).origin;
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+      const from = page.messages.length;  // the title page, left now, may say it as it goes
+      await page.goto(site.url + '?autoplay=1');
+      await waitForReport(page, (x) => x && x.result === 'won', { timeout: 150000, what: 'the won first level' });
+      await page.waitForFunction(() => window.Module && window.Module.axeStoreKept && !window.Module.axeStoreKept().working, { timeout: 10000, polling: 100 });
+      assert.equal(levelOf(await keptText(page)) <= 1, true, 'nothing is kept without quota');
+      assert.equal(told(page, from), 1);
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+      await setHidden(page, true);
+      await waitForKept(page, (t) => levelOf(t) === 2, 'the win, once there is room');
+      assert.equal(told(page, from), 1);
+    } finally {
+      await c.close();
+    }
+  });
+});
