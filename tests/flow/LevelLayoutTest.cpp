@@ -19,6 +19,7 @@
 #include "level/GameScene.h"
 #include "level/LevelControl.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/json/Json.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavScanner.h"
@@ -29,6 +30,7 @@
 #include "player/PlayerControl.h"
 #include "state/DataCenter.h"
 #include "state/G.h"
+#include "state/LevelPlan.h"
 #include "state/ObjectPoolManager.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
@@ -158,6 +160,30 @@ TEST_F(LevelLayouts, TwelveLevelsWithWoodNeedsRisingFromTenToForty) {
             }
             last = l.need;
         });
+}
+
+// A level that asks more wood than its trees can give is never finished: the player chops every
+// tree and waits for good. Every level the game plays, its layouts' own pass and every pass after
+// the last (one piece more each time, up to the cap), must be winnable for sure.
+TEST_F(LevelLayouts, NoLevelAsksMoreWoodThanItsTreesAreSureToGive) {
+    const EndlessConfig& endless = G::dc().gd.endless;
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            EXPECT_EQ(scene->WinnableNeed(l.need), l.need) << "level " << n;
+            for (int level = count + 1; level <= count + 200; ++level) {
+                if (LevelPlan::Layout(level, count, endless) != n) continue;
+                const int need = LevelPlan::Need(level, l.need, count, endless);
+                EXPECT_EQ(scene->WinnableNeed(need), need) << "level " << level << " on layout " << n;
+            }
+        });
+    // Layout 1's trees never grow again: twelve sections in all, one piece a blow at the least.
+    With(1, [&](const Layout&) {
+        LogCapture log;
+        EXPECT_EQ(scene->WinnableNeed(1000), 12);
+        EXPECT_TRUE(log.Contains("level layout 'Level1' asks for 1000 wood, more than its trees are sure to give (12), so it "
+                                 "could never be won for sure; it asks for 12 instead"));
+        EXPECT_EQ(scene->WinnableNeed(12), 12);
+    });
 }
 
 TEST_F(LevelLayouts, NoBeastCanSeeTheLumberjackWhereHeStarts) {
