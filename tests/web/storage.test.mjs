@@ -1,5 +1,5 @@
 // The browser's storage with more than one page of the game, and storage that fails: two windows
-// of one origin never undo each other's progress, and a browser whose IndexedDB is missing,
+// or tabs of one origin never undo each other's progress or settings, and a browser whose IndexedDB is missing,
 // refuses to open or is out of quota lets the game play on, says so once on screen, and keeps
 // trying at every save.
 import { after, before, describe, test } from 'node:test';
@@ -30,6 +30,8 @@ const keptText = (page) => page.evaluate(() => new Promise((done) => {
 }));
 
 const levelOf = (text) => { try { return JSON.parse(text).Level || 1; } catch { return 0; } };
+// A switch as kept: 1 on (also when never saved), 0 off.
+const switchOf = (text, key) => { try { return JSON.parse(text)[key] ?? 1; } catch { return -1; } };
 const moneyOf = (text) => {
   try { return JSON.parse(JSON.parse(text).data_center).values[0]; } catch { return 0; }
 };
@@ -95,6 +97,54 @@ describe('the saved state in the browser', () => {
       assert.equal(r.level, 2);
       assert.equal(r.money, coins);
       for (const p of [waiting, fresh]) assert.deepEqual(errorsOf(p), []);
+    } finally {
+      await c.close();
+    }
+  });
+
+  // The settings screen of a 405 x 720 page: the gear under the money, the two switches and OK.
+  const GEAR = [W - 36, 97], SOUND = [296, 325], VIBRATION = [296, 389], OK = [202, 449];
+  async function switchOff(page, where) {
+    await page.bringToFront();
+    await page.touchscreen.tap(...GEAR);
+    await waitForReport(page, (r) => r.paused, { timeout: 5000, what: 'the settings screen' });
+    await page.touchscreen.tap(...where);
+    await new Promise((ok) => setTimeout(ok, 300));
+    await page.touchscreen.tap(...OK);
+    await waitForReport(page, (r) => !r.paused, { timeout: 5000, what: 'play back from the settings' });
+  }
+
+  test('two tabs of one origin: a tab that changes a setting while the other wins keeps the win, and the other keeps the setting', async () => {
+    const c = await context();
+    try {
+      // B switches the sound off on its title, then A plays and wins level 1.
+      const b = await c.page();
+      await openGame(b, site.url);
+      await switchOff(b, SOUND);
+      const a = await c.page();
+      await openGame(a, site.url, '?autoplay=1');
+      await waitForReport(a, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
+      const won = await waitForKept(a, (t) => levelOf(t) === 2, 'the win');
+      const coins = moneyOf(won);
+      assert.ok(coins >= 50, `the reward is kept: ${won}`);
+      // B, back in front, switches the vibration off too, and goes into the background: it saves.
+      await waitForReport(b, (r) => r.money === coins, { timeout: 10000, what: 'the other tab\'s coins' });
+      await switchOff(b, VIBRATION);
+      await setHidden(b, true);
+      const kept = await waitForKept(b, (t) => switchOf(t, 'Haptics') === 0, 'the vibration switched off');
+      assert.equal(levelOf(kept), 2, `the setting's save kept the won level: ${kept}`);
+      assert.equal(moneyOf(kept), coins, `and every coin, once: ${kept}`);
+      assert.equal(switchOf(kept, 'Audio'), 0, `and the sound switched off before the win: ${kept}`);
+
+      await a.close();
+      await b.close();
+      const fresh = await c.page();
+      const r = await openGame(fresh, site.url);
+      assert.equal(r.level, 2);
+      assert.equal(r.money, coins);
+      const after = await keptText(fresh);
+      assert.deepEqual([switchOf(after, 'Audio'), switchOf(after, 'Haptics')], [0, 0], after);
+      assert.deepEqual(errorsOf(fresh), []);
     } finally {
       await c.close();
     }
