@@ -19,9 +19,11 @@ public:
     static constexpr int kMaxSpotDraws = 100;
 
     // The widest patch the data may give (a level is a few dozen metres across). A count outside
-    // 0 .. G::MAX_TREES falls back to 0 (the patch grows nothing back), a radius outside
-    // 0 .. kMaxRadius to 1 m.
+    // 0 .. G::MAX_TREES falls back to kFallbackTreeCount, as most of the game's patches hold (one
+    // that grows none back could leave a level that asks for their wood unwinnable), a radius
+    // outside 0 .. kMaxRadius to 1 m.
     static constexpr float kMaxRadius = 10;
+    static constexpr int kFallbackTreeCount = 3;
 
     int treeCount = 0;     // trees the patch should hold, 0 .. G::MAX_TREES
     float interval = 0;    // least ground distance between two trees of the patch, metres
@@ -34,7 +36,7 @@ public:
 
     static void Declare(platform::Fields<TreeSpawner>& f) {
         f.Field("treeCount", &TreeSpawner::treeCount)
-            .Within(0, G::MAX_TREES, 0)
+            .Within(0, G::MAX_TREES, kFallbackTreeCount)
             .Field("interval", &TreeSpawner::interval)
             .Field("Radius", &TreeSpawner::Radius)
             .Within(0.0f, kMaxRadius, 1.0f)

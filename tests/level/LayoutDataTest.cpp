@@ -34,10 +34,10 @@ TEST(LayoutData, CountsRadiiAndNeedsOutsideTheirRangesFallBackWithOneWarning) {
     };
     auto spawner = [](SceneObject& o) { return o.GetComponent<TreeSpawner>(); };
     const Case cases[] = {
-        {"TreeSpawner", R"({"treeCount": -5})", [&](SceneObject& o) { return spawner(o)->treeCount; }, 0,
-         "treeCount: -5 is outside 0..200; 0 is used"},
-        {"TreeSpawner", R"({"treeCount": 1000000000})", [&](SceneObject& o) { return spawner(o)->treeCount; }, 0,
-         "treeCount: 1000000000 is outside 0..200; 0 is used"},
+        {"TreeSpawner", R"({"treeCount": -5})", [&](SceneObject& o) { return spawner(o)->treeCount; }, 3,
+         "treeCount: -5 is outside 0..200; 3 is used"},
+        {"TreeSpawner", R"({"treeCount": 1000000000})", [&](SceneObject& o) { return spawner(o)->treeCount; }, 3,
+         "treeCount: 1000000000 is outside 0..200; 3 is used"},
         {"TreeSpawner", R"({"treeCount": 4, "Radius": 2.4})", [&](SceneObject& o) { return spawner(o)->treeCount; }, 4, nullptr},
         {"TreeSpawner", R"({"Radius": -1e9})", [&](SceneObject& o) { return spawner(o)->Radius; }, 1,
          "Radius: -1000000000 is outside 0..10; 1 is used"},

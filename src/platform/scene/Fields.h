@@ -15,7 +15,7 @@
 // A number field may carry the range data may give it, with the value that stands in for one
 // outside (a warning naming the file, the field and the value says it when the file is read):
 //
-//   f.Field("treeCount", &TreeSpawner::treeCount).Within(0, 200, 0)
+//   f.Field("treeCount", &TreeSpawner::treeCount).Within(0, 200, 3)
 //
 // Supported member types: int, float, bool, std::string, enums with EnumInfo, Vec2, Vec3, Vec4,
 // Color, LayerSet (physics layers by name), Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one

@@ -53,7 +53,7 @@
 // which load with it), so instantiating a loaded template always succeeds. A number outside the range
 // its field declares (Fields::Within) is no load error: the field's fallback stands in, said in one
 // warning at the load:
-//   data/Level/Level3.json: children[3].children[0].components[0] (TreeSpawner).treeCount: -5 is outside 0..200; 0 is used
+//   data/Level/Level3.json: children[3].children[0].components[0] (TreeSpawner).treeCount: -5 is outside 0..200; 3 is used
 #pragma once
 
 #include <memory>
