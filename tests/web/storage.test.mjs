@@ -67,17 +67,23 @@ describe('the saved state in the browser', () => {
     return c;
   }
 
+  // The game opened playing itself in `page`, until its win of level 1 is kept: the coins it paid.
+  async function winFirstLevel(page) {
+    await openGame(page, site.url, '?autoplay=1');
+    await waitForReport(page, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
+    const won = await waitForKept(page, (t) => levelOf(t) === 2, 'the win');
+    const coins = moneyOf(won);
+    assert.ok(coins >= 50, `the reward is kept: ${won}`);
+    return coins;
+  }
+
   test('two windows of one origin: a window that waited on level 1 while the other won it keeps the win when it saves', async () => {
     const c = await context();
     try {
       const waiting = await c.page();
       await openGame(waiting, site.url);
       const playing = await c.page();
-      await openGame(playing, site.url, '?autoplay=1');
-      await waitForReport(playing, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
-      const won = await waitForKept(playing, (t) => levelOf(t) === 2, 'the win');
-      const coins = moneyOf(won);
-      assert.ok(coins >= 50, `the reward is kept: ${won}`);
+      const coins = await winFirstLevel(playing);
       // The waiting window heard of the save while it was behind: brought to the front, still on
       // its title, it shows the level and the money the other saved.
       await waitForReport(waiting, (r) => r.money === coins, { timeout: 10000, what: 'the other window\'s coins' });
@@ -122,11 +128,7 @@ describe('the saved state in the browser', () => {
       await openGame(b, site.url);
       await switchOff(b, SOUND);
       const a = await c.page();
-      await openGame(a, site.url, '?autoplay=1');
-      await waitForReport(a, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
-      const won = await waitForKept(a, (t) => levelOf(t) === 2, 'the win');
-      const coins = moneyOf(won);
-      assert.ok(coins >= 50, `the reward is kept: ${won}`);
+      const coins = await winFirstLevel(a);
       // B, back in front, switches the vibration off too, and goes into the background: it saves.
       await waitForReport(b, (r) => r.money === coins, { timeout: 10000, what: 'the other tab\'s coins' });
       await switchOff(b, VIBRATION);
