@@ -129,8 +129,11 @@ describe('the saved state in the browser', () => {
       await switchOff(b, SOUND);
       const a = await c.page();
       const coins = await winFirstLevel(a);
-      // B, back in front, switches the vibration off too, and goes into the background: it saves.
-      await waitForReport(b, (r) => r.money === coins, { timeout: 10000, what: 'the other tab\'s coins' });
+      // B, back in front on the level the other tab saved, switches the vibration off too, and goes
+      // into the background: it saves.
+      await b.bringToFront();
+      await waitForReport(b, (r) => r.money === coins && r.level === 2 && r.hud.level === 'Level 2',
+        { timeout: 10000, what: 'the other tab\'s level and coins' });
       await switchOff(b, VIBRATION);
       await setHidden(b, true);
       const kept = await waitForKept(b, (t) => switchOf(t, 'Haptics') === 0, 'the vibration switched off');
