@@ -29,6 +29,8 @@ public:
     // value out of range, no LevelControl on its root) is logged once a run, naming its file, and the
     // next layout that can be read stands in for it. The layout made, or 0 when none can be.
     int CreateScene(int value, int layouts = 0);
+    // The resource path of layout `value`: "Level/Level3".
+    static std::string LayoutPath(int value);
     void UpdateNavGraph();
     void GameStart();
 
