@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/core/InlineVector.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
@@ -25,7 +25,9 @@ public:
     // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
     // be reached gives the way to the nearest point that can (partial).
     struct Way {
-        std::vector<platform::Vec3> corners;  // from (on the mesh) to the end
+        // From (on the mesh) to the end; a way is copied about as plans are weighed, and one of up
+        // to 16 corners (the levels' ways have a handful) is copied without an allocation.
+        platform::InlineVector<platform::Vec3, 16> corners;
         float length = 0;
         bool partial = false;
         // Where the way is after `metres` along it.
@@ -41,15 +43,32 @@ public:
 private:
     // Answers kept for the mesh as it is: the very same question (bit for bit) gets the very same
     // answer, and he asks the same ones again and again while he stands still weighing where to go.
-    // Forgotten whenever the mesh is rebuilt, and when many have piled up.
+    // Each kind in a table of fixed size made once, so keeping an answer allocates nothing; the
+    // table is forgotten whenever the mesh is rebuilt, and when it is half full.
     using Key = std::array<uint32_t, 6>;
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
+    template <class Value>
+    class Kept {
+    public:
+        // The kept answer to `key`, or nullptr.
+        const Value* Find(const Key& key) const;
+        void Keep(const Key& key, const Value& value);
+        void Clear();
+
+    private:
+        struct Slot {
+            Key key{};
+            bool used = false;
+            Value value{};
+        };
+        static constexpr size_t kSlots = 4096;  // a power of two
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
     };
     void Forget() const;
-    mutable std::unordered_map<Key, std::optional<Way>, KeyHash> ways_;
-    mutable std::unordered_map<Key, std::optional<platform::Vec3>, KeyHash> nearest_;
-    static constexpr size_t kMaxKept = 4096;
+    mutable Kept<std::optional<Way>> ways_;
+    mutable Kept<std::optional<platform::Vec3>> nearest_;
+    mutable platform::NavPath path_;  // the search's (kept for its storage)
+    platform::NavGeometry geometry_;  // the ground as last gathered (kept for its storage)
 
     platform::NavMesh mesh_;
     double checkedAt_ = -1;

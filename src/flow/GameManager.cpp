@@ -160,7 +160,7 @@ void GameManager::OnFirstFrame() {
     }
     if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
         level && LevelPlan::Round(curLevel, layouts, endless) > 0)
-        level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));
+        level->SetNeedWood(GameScene::instance->WinnableNeed(LevelPlan::Need(curLevel, level->needWood, layouts, endless)));
     FollowTheBuild();
     if (SceneObject* cam = MainCameraObject()) {
         // The scene's camera is turned for the close-up; the intro starts at the level's goals.

@@ -287,7 +287,7 @@ TEST_F(SpawnerTest, AFelledPatchGrowsBackTogetherOnceTheLumberjackHasBeenAwayThr
     for (size_t i = 0; i < 5; ++i) {
         SceneObject* t = spawner->treeList[i].get();
         EXPECT_EQ(t->parent(), patch);
-        EXPECT_NEAR(t->position().y, 0.0f, 1e-5f);
+        EXPECT_NEAR(t->position().y, 0.5f, 1e-5f);  // on the patch's own ground, as on a plateau
         EXPECT_LE(math::DistanceXZ(t->position(), patch->position()), 3.0f + 1e-4f);
         Tree* tree = t->GetComponent<Tree>();
         EXPECT_EQ(tree->poolName, "TreePool_" + EnumName(tree->type));

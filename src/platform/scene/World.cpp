@@ -86,6 +86,7 @@ void World::RegisterBehaviour(Behaviour* b) {
     b->registryIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     const uint32_t own = b->ownTypeId();
+    quiet_.push_back(own < quietTypes_.size() ? quietTypes_[own] : 0);
     if (own >= byType_.size()) byType_.resize(own + 1);
     b->typeSlot_ = byType_[own].size();
     byType_[own].push_back(b);
@@ -190,9 +191,11 @@ void World::Compact() {
     for (size_t r = 0; r < behaviours_.size(); ++r) {
         if (!behaviours_[r]) continue;
         behaviours_[r]->registryIndex_ = w;
+        quiet_[w] = quiet_[r];
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    quiet_.resize(w);
     for (auto& list : byType_) {
         size_t k = 0;
         for (size_t r = 0; r < list.size(); ++r) {
@@ -372,28 +375,36 @@ void World::RunFirstFrames() {
     }
 }
 
-void World::RunPhysicsSteps() {
-    size_t n = behaviours_.size();
+template <class Step>
+void World::RunSteps(uint8_t kind, Step&& step) {
+    // Behaviours made during the pass wait for the next one (as ever: their first frame is still
+    // due). One whose type turns out to do nothing in this step is passed by from then on, as are
+    // the others of its type once known.
+    const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (quiet_[i] & kind) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->PhysicsStep();
+        if (!b || !b->started_ || !b->inEnabledState_) continue;
+        step(*b);
+        if (b->deafTo_ & kind) {
+            quiet_[i] |= kind;
+            const uint32_t own = b->ownTypeId();
+            if (own >= quietTypes_.size()) quietTypes_.resize(own + 1, 0);
+            quietTypes_[own] |= kind;
+        }
     }
+}
+
+void World::RunPhysicsSteps() {
+    RunSteps(Behaviour::kPhysicsStep, [](Behaviour& b) { b.PhysicsStep(); });
 }
 
 void World::RunFrameSteps() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->FrameStep();
-    }
+    RunSteps(Behaviour::kFrameStep, [](Behaviour& b) { b.FrameStep(); });
 }
 
 void World::RunLateSteps() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->LateStep();
-    }
+    RunSteps(Behaviour::kLateStep, [](Behaviour& b) { b.LateStep(); });
 }
 
 void World::EndOfFrame() {

@@ -202,6 +202,12 @@ private:
     std::unique_ptr<Scene> activeOwned_;
     Scene* active_ = nullptr;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+    // Beside each of behaviours_: the steps it is known to do nothing in (Behaviour::k*Step bits),
+    // read without touching the behaviour; and the same known of each own type (by TypeId).
+    std::vector<uint8_t> quiet_;
+    std::vector<uint8_t> quietTypes_;
+    template <class Step>
+    void RunSteps(uint8_t kind, Step&& step);
     bool firstFramesDue_ = true;          // a behaviour was enabled since RunFirstFrames last looked
     std::vector<std::vector<Behaviour*>> byType_;  // the same by own TypeId, each in creation order
     std::vector<Object*> destroyQueue_;
