@@ -154,6 +154,53 @@ BuiltMeshes& Built() {
     return built;
 }
 
+// The walkable ground as voxels, before any obstacle is cut out of it, kept by what it was built
+// from (the geometry and the parts of the build's settings it depends on): every mesh of a level
+// starts from the same ground (the beasts' and the autopilot's, and each rebuild as trees fall or
+// grow), so a build copies it instead of voxelising the ground again. A few grounds, the newest
+// first; each is what a build of its key would make.
+class KeptGrounds {
+public:
+    static constexpr size_t kMaxEntries = 4;
+
+    // A copy of the ground built from `key`, or null.
+    rcCompactHeightfield* Copy(const std::vector<unsigned char>& key) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key != key) continue;
+            rcCompactHeightfield* c = CopyGround(*it->ground);
+            if (it != entries_.begin()) std::rotate(entries_.begin(), it, it + 1);
+            return c;
+        }
+        return nullptr;
+    }
+
+    void Keep(std::vector<unsigned char> key, const rcCompactHeightfield& ground) {
+        rcCompactHeightfield* c = CopyGround(ground);
+        if (!c) return;
+        std::lock_guard lock(mutex_);
+        if (entries_.size() == kMaxEntries) entries_.pop_back();
+        entries_.push_front({std::move(key), Ground(c)});
+    }
+
+private:
+    struct Free {
+        void operator()(rcCompactHeightfield* c) const { rcFreeCompactHeightfield(c); }
+    };
+    using Ground = std::unique_ptr<rcCompactHeightfield, Free>;
+    struct Entry {
+        std::vector<unsigned char> key;
+        Ground ground;
+    };
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+KeptGrounds& Grounds() {
+    static KeptGrounds grounds;
+    return grounds;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -164,11 +211,7 @@ struct NavMesh::Impl {
     int polygons = 0;
     float cellSize = 0;  // metres, as built
     float extents[3] = {2, 4, 2};
-    // The walkable ground as voxels, before obstacles are cut out of it, and what it was built from:
-    // when only obstacles change (a tree falls or grows) a build starts from a copy of it.
-    std::vector<unsigned char> groundKey;
     std::vector<unsigned char> key;  // of the build going on (kept for its storage)
-    rcCompactHeightfield* ground = nullptr;
     // FindPath's working lists (a search never runs inside another).
     mutable dtPolyRef pathPolys[kMaxPathPolys];
     mutable float pathCorners[kMaxPathPolys * 3];
@@ -179,7 +222,6 @@ struct NavMesh::Impl {
     }
     ~Impl() {
         Free();
-        rcFreeCompactHeightfield(ground);
     }
     void Free() {
         dtFreeNavMeshQuery(query);
@@ -329,18 +371,23 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
 
     rcContext ctx(false);
     RecastParts p;
+    // The ground depends on the grid, the slope and the agents' height and climb, not on their
+    // radius or margin: the beasts' mesh and the autopilot's share it.
     std::vector<unsigned char> groundKey;
     {
         auto put = [&groundKey](const void* q, size_t n) {
             const auto* b = static_cast<const unsigned char*>(q);
             groundKey.insert(groundKey.end(), b, b + n);
         };
-        put(&cfg, sizeof cfg);
+        const int grid[] = {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb};
+        const float space[] = {cfg.cs,      cfg.ch,      cfg.bmin[0], cfg.bmin[1], cfg.bmin[2],
+                               cfg.bmax[0], cfg.bmax[1], cfg.bmax[2], cfg.walkableSlopeAngle};
+        put(grid, sizeof grid);
+        put(space, sizeof space);
         put(verts.data(), verts.size() * sizeof(float));
         put(g.triangles.data(), g.triangles.size() * sizeof(int));
     }
-    Impl& m = *impl_;
-    if (m.ground && m.groundKey == groundKey) p.chf = CopyGround(*m.ground);
+    p.chf = Grounds().Copy(groundKey);
     if (!p.chf) {
         p.hf = rcAllocHeightfield();
         if (!p.hf || !rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -356,9 +403,7 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         p.chf = rcAllocCompactHeightfield();
         if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
             return fail("the compact heightfield could not be built");
-        rcFreeCompactHeightfield(m.ground);
-        m.ground = CopyGround(*p.chf);
-        m.groundKey = m.ground ? std::move(groundKey) : std::vector<unsigned char>{};
+        Grounds().Keep(std::move(groundKey), *p.chf);
     }
     // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
     // (The kept copy of the ground is the one before this, so that any margin can start from it.)
