@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <vector>
 #include <mutex>
+
+#include "platform/nav/NavMemory.h"
 
 namespace platform {
 namespace {
@@ -117,35 +119,35 @@ public:
             size = static_cast<int>(it->data.size());
             polygons = it->polygons;
             cellSize = it->cellSize;
-            if (it != entries_.begin()) {  // the newest is found first next time
-                Entry e = std::move(*it);
-                entries_.erase(it);
-                entries_.push_front(std::move(e));
-            }
+            std::rotate(entries_.begin(), it, it + 1);  // the newest is found first next time
             return true;
         }
         return false;
     }
 
-    void Keep(std::vector<unsigned char> key, const unsigned char* data, int size, int polygons, float cellSize) {
-        if (key.size() + static_cast<size_t>(size) > kMaxBytes / 4) return;  // one level must not crowd out the rest
+    void Keep(const std::vector<unsigned char>& key, const unsigned char* data, int size, int polygons, float cellSize) {
+        const size_t bytes = key.size() + static_cast<size_t>(size);
+        if (bytes > kMaxBytes / 4) return;  // one level must not crowd out the rest
         std::lock_guard lock(mutex_);
-        Entry e;
-        e.key = std::move(key);
-        e.data.assign(data, data + size);
-        e.polygons = polygons;
-        e.cellSize = cellSize;
-        bytes_ += e.key.size() + e.data.size();
-        entries_.push_front(std::move(e));
-        while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+        while (!entries_.empty() && bytes_ + bytes > kMaxBytes) {
             bytes_ -= entries_.back().key.size() + entries_.back().data.size();
             entries_.pop_back();
         }
+        // A new entry, or, when they are all taken, the oldest one with its lists' storage: to the front.
+        if (entries_.size() < kMaxEntries) entries_.emplace_back();
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        Entry& e = entries_.front();
+        bytes_ -= e.key.size() + e.data.size();
+        e.key.assign(key.begin(), key.end());
+        e.data.assign(data, data + size);
+        e.polygons = polygons;
+        e.cellSize = cellSize;
+        bytes_ += bytes;
     }
 
 private:
     std::mutex mutex_;
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
     size_t bytes_ = 0;
 };
 
@@ -175,12 +177,15 @@ public:
         return nullptr;
     }
 
-    void Keep(std::vector<unsigned char> key, const rcCompactHeightfield& ground) {
+    void Keep(const std::vector<unsigned char>& key, const rcCompactHeightfield& ground) {
         rcCompactHeightfield* c = CopyGround(ground);
         if (!c) return;
         std::lock_guard lock(mutex_);
-        if (entries_.size() == kMaxEntries) entries_.pop_back();
-        entries_.push_front({std::move(key), Ground(c)});
+        if (entries_.size() < kMaxEntries) entries_.emplace_back();
+        // The oldest (or the new one) to the front, its key's storage reused.
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        entries_.front().key.assign(key.begin(), key.end());
+        entries_.front().ground.reset(c);
     }
 
 private:
@@ -193,7 +198,7 @@ private:
         Ground ground;
     };
     std::mutex mutex_;
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
 };
 
 KeptGrounds& Grounds() {
@@ -211,7 +216,11 @@ struct NavMesh::Impl {
     int polygons = 0;
     float cellSize = 0;  // metres, as built
     float extents[3] = {2, 4, 2};
-    std::vector<unsigned char> key;  // of the build going on (kept for its storage)
+    // A build's working lists, kept for their storage: its keys, the vertices as Recast takes them,
+    // an obstacle's outline.
+    std::vector<unsigned char> key, groundKey;
+    std::vector<float> verts;
+    std::vector<float> poly;
     // FindPath's working lists (a search never runs inside another).
     mutable dtPolyRef pathPolys[kMaxPathPolys];
     mutable float pathCorners[kMaxPathPolys * 3];
@@ -295,7 +304,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::NavMesh() : impl_((nav_memory::Install(), std::make_unique<Impl>())) {}
 NavMesh::~NavMesh() = default;
 
 void NavMesh::Clear() {
@@ -338,7 +347,8 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
             return Start(data, dataSize, polygons, cellSize, s, r) ? r : fail(r.error);
     }
 
-    std::vector<float> verts(static_cast<size_t>(nv) * 3);
+    std::vector<float>& verts = impl_->verts;
+    verts.resize(static_cast<size_t>(nv) * 3);
     for (int i = 0; i < nv; ++i) {
         verts[i * 3 + 0] = g.vertices[i].x;
         verts[i * 3 + 1] = g.vertices[i].y;
@@ -373,7 +383,8 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     RecastParts p;
     // The ground depends on the grid, the slope and the agents' height and climb, not on their
     // radius or margin: the beasts' mesh and the autopilot's share it.
-    std::vector<unsigned char> groundKey;
+    std::vector<unsigned char>& groundKey = impl_->groundKey;
+    groundKey.clear();
     {
         auto put = [&groundKey](const void* q, size_t n) {
             const auto* b = static_cast<const unsigned char*>(q);
@@ -403,7 +414,7 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         p.chf = rcAllocCompactHeightfield();
         if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
             return fail("the compact heightfield could not be built");
-        Grounds().Keep(std::move(groundKey), *p.chf);
+        Grounds().Keep(groundKey, *p.chf);
     }
     // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
     // (The kept copy of the ground is the one before this, so that any margin can start from it.)
@@ -414,7 +425,8 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     // Obstacles are cut out before the erosion, so agents keep their radius from them too.
     for (const NavVolume& o : g.obstacles) {
         if (o.outline.size() < 3) continue;
-        std::vector<float> poly;
+        std::vector<float>& poly = impl_->poly;
+        poly.clear();
         for (Vec2 c : o.outline) {
             poly.push_back(c.x);
             poly.push_back(o.yMin);
@@ -541,7 +553,7 @@ struct NavRoute::Impl {
     Impl() { corridor.init(kMaxPathPolys); }
 };
 
-NavRoute::NavRoute() : impl_(std::make_unique<Impl>()) {}
+NavRoute::NavRoute() : impl_((nav_memory::Install(), std::make_unique<Impl>())) {}
 NavRoute::~NavRoute() = default;
 
 void NavRoute::Clear() {
