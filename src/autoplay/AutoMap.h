@@ -73,6 +73,7 @@ private:
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;
+    double groundSignature_ = 0;  // of the level's ground and obstacles alone, without the blocks
     size_t blocks_ = 0;  // how many blocks the last check had
     bool built_ = false;
 };
