@@ -76,6 +76,27 @@ void AutoMap::Forget() const {
     nearest_.Clear();
 }
 
+NavBuildSettings AutoMap::Settings() {
+    NavBuildSettings s;
+    if (World::HasCurrent())
+        if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
+    s.agentRadius = kRadius;
+    s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
+    return s;
+}
+
+void AutoMap::Ahead() {
+    NavSystem* nav = NavSystem::Current();
+    if (!nav) return;
+    nav->GatherInto(ahead_);
+    const double sig = Signature(ahead_);
+    if (sig == aheadSignature_ && sig != aheadStarted_ && !ahead_.triangles.empty()) {
+        aheadStarted_ = sig;
+        prebuild_.Start(ahead_, Settings());
+    }
+    aheadSignature_ = sig;
+}
+
 void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     if (built_ && now - checkedAt_ < 0.5 && blocks.size() == blocks_) return;
     checkedAt_ = now;
@@ -104,11 +125,9 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
         mesh_.Clear();
         return;
     }
-    NavBuildSettings s;
-    if (World::HasCurrent())
-        if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
-    s.agentRadius = kRadius;
-    s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
+    const NavBuildSettings s = Settings();
+    // The map built ahead, if it is of this very ground, is waited for and then found made.
+    prebuild_.WaitFor(g, s);
     Result r = mesh_.Build(g, s);
     if (!r.ok) log::Warn("autoplay: no map of the ground: ", r.error);
 }

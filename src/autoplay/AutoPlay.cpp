@@ -183,6 +183,7 @@ void AutoPlay::BeginFrame(float dt) {
 
     switch (view_.phase) {
         case GamePhase::Prepare:
+            map_.Ahead();
             if (Time::realTime() > 0.3 && Time::realTime() >= nextTapTime_) Tap(centre_);
             return;
         case GamePhase::Start:
