@@ -105,11 +105,11 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     if (!nav) return;
     NavGeometry& g = geometry_;
     nav->GatherInto(g);
-    // The level's own ground and obstacles changed (a tree fell or grows): the beasts' mesh will be
-    // built anew too, once the tree's marker goes, and is started meanwhile on another thread.
-    const double ground = Signature(g);
-    if (built_ && ground != groundSignature_) nav->Prepare();
-    groundSignature_ = ground;
+    // An obstacle of the level's own came or went (a tree fell, or one starts to grow): the beasts'
+    // mesh will be built anew too, once the tree's marker follows, and is started meanwhile on
+    // another thread. (A tree growing changes its outline only: the beasts' mesh stays as it is.)
+    if (built_ && g.obstacles.size() != groundObstacles_) nav->Prepare();
+    groundObstacles_ = g.obstacles.size();
     if (!blocks.empty()) {
         float agentHeight = NavBuildSettings{}.agentHeight;
         if (World::HasCurrent())

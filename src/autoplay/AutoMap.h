@@ -79,7 +79,7 @@ private:
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;
-    double groundSignature_ = 0;  // of the level's ground and obstacles alone, without the blocks
+    size_t groundObstacles_ = 0;  // the level's own obstacles at the last check, without the blocks
     // The map built ahead: the ground as last seen (kept for its storage), its signature, and the
     // signature of the ground last started.
     platform::NavGeometry ahead_;

@@ -78,7 +78,7 @@ rcCompactHeightfield* CopyGround(const rcCompactHeightfield& from) {
 // would make. Bounded in entries and bytes; the oldest goes first.
 class BuiltMeshes {
 public:
-    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxEntries = 64;
     static constexpr size_t kMaxBytes = 32u << 20;
 
     // Into `k`, reusing its storage.
