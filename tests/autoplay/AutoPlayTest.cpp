@@ -8,11 +8,14 @@
 #include <cmath>
 #include <string>
 
+#include "autoplay/AutoMap.h"
 #include "autoplay/AutoPlay.h"
 #include "autoplay/AutoWatch.h"
 #include "beasts/BeastScene.h"
 #include "flow/GameView.h"
+#include "platform/core/Time.h"
 #include "targets/Ladder.h"
+#include "targets/TargetShip.h"
 #include "trees/Tree.h"
 
 namespace {
@@ -101,6 +104,21 @@ TEST_F(Autopilot, ItsModelSeesWhereverTheBeastsOwnConeSees) {
     ASSERT_GT(seen, 100);
     ASSERT_GT(seenWide, 5) << "no point near the edge of the cone was tried";
 
+    // He keeps clear of the cone by most of a metre beyond its reach and some degrees beside its
+    // edges (his body is 0.3 m round).
+    const float reach = eyes->viewRadius + 0.3f, half = eyes->viewAngle * 0.5f;
+    struct Near {
+        const char* what;
+        float off, d;
+    } margins[] = {{"just beyond its reach", 0, reach + 0.2f},
+                   {"most of a metre beyond its reach", 10, reach + 0.7f},
+                   {"beside its edge", half + 3, 3},
+                   {"a little further beside its edge", -(half + 6), 4}};
+    for (const Near& c : margins) {
+        const float yaw = (facing + c.off) * math::kDeg2Rad;
+        EXPECT_TRUE(watch.Seen({eye.x + std::sin(yaw) * c.d, 0, eye.z + std::cos(yaw) * c.d}, 0)) << c.what;
+    }
+
     struct Far {
         const char* what;
         float off, d;
@@ -109,6 +127,109 @@ TEST_F(Autopilot, ItsModelSeesWhereverTheBeastsOwnConeSees) {
         const float yaw = (facing + c.off) * math::kDeg2Rad;
         EXPECT_FALSE(watch.Seen({eye.x + std::sin(yaw) * c.d, 0, eye.z + std::cos(yaw) * c.d}, 0)) << c.what;
     }
+}
+
+// A beast that has spotted him is run from at once, from the first moment of its alert; with the
+// ship's last wood on his back and the ship near, he hands it in and rows away instead.
+struct Hunted {
+    const char* what;
+    bool chasing;  // past the alert
+    int carried;   // of the four pieces the ship lacks
+    AutoPlay::Task task;
+};
+void PrintTo(const Hunted& c, std::ostream* os) { *os << c.what; }
+
+class Hunt : public Autopilot, public ::testing::WithParamInterface<Hunted> {};
+
+TEST_P(Hunt, ABeastAfterHimIsRunFromUnlessTheStackCompletesTheShip) {
+    const Hunted& c = GetParam();
+    SceneObject* ship = Resources::Load<Template>("Targets/Ship")->Instantiate(nullptr);
+    ASSERT_TRUE(ship) << Resources::LastError();
+    ship->SetPosition({-4, 0, 0});
+    ship->GetComponent<TargetShip>()->InitValue(4);
+    PlaceTree({2, 0, 2});
+    BeastBase* beast = Beast({0, 0, 9});
+    Carry(c.carried);
+    beast->FindPlayer(player);  // its view area saw him
+    if (c.chasing) {
+        ASSERT_TRUE(RunUntil([&] { return beast->isFind; }, 2));
+    }
+    Place({0, 0, 0});  // where he stood (the lock turned him round)
+    const AutoPlay::Plan& plan = Decide();
+    EXPECT_EQ(AutoPlay::TaskName(plan.task), std::string(AutoPlay::TaskName(c.task)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Beasts, Hunt,
+                         ::testing::Values(Hunted{"alerted", false, 0, AutoPlay::Task::Flee},
+                                           Hunted{"chasing", true, 0, AutoPlay::Task::Flee},
+                                           Hunted{"alerted, the ship's last wood on his back", false, 4, AutoPlay::Task::Ship}),
+                         [](const auto& info) {
+                             return std::string(info.param.chasing ? "Chasing" : "Alerted") +
+                                    (info.param.carried ? "WithTheShipsLastWood" : "");
+                         });
+
+// What the autopilot foretells of a beast after him is never later than the beast itself: the
+// moment it comes within reach of him as he stands, half a second into its alert.
+TEST_F(Autopilot, AHunterIsForetoldNoLaterThanItComes) {
+    Place({0, 0, 5});
+    BeastBase* beast = Beast({0, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return beast->isSense; }, 1));
+    Run(0.5f);
+    ASSERT_TRUE(beast->isSense);
+    GameView view;
+    GameView::Read(view);
+    AutoWatch watch;
+    watch.Update(Time::time(), view.beasts);
+    const Vec3 me = player->object().position();
+    const float foretold = watch.FirstDanger([me](float) { return me; }, AutoWatch::kHorizon);
+    const double from = Time::time();
+    ASSERT_TRUE(RunUntil([&] { return math::DistanceXZ(beast->object().position(), me) < AutoWatch::kHunterReach; }, 5));
+    const float came = static_cast<float>(Time::time() - from);
+    EXPECT_LE(foretold, came + AutoWatch::kStep) << "it came after " << came << " s";
+    EXPECT_GT(foretold, 0.2f);
+}
+
+// A beast a net holds has its eyes shut for the net's ten seconds, counted from when the autopilot
+// saw it caught: held eight seconds, it looks again two seconds later.
+TEST_F(Autopilot, ANetsBeastIsForetoldToLookAgainWhenItGetsFree) {
+    BeastBase* beast = Beast({0, 0, 0});
+    TrapNet* trap = Trap({{8, 0, 8}});
+    ASSERT_TRUE(trap);
+    beast->InTrap(trap);
+    GameView view;
+    AutoWatch watch;
+    for (int second = 0; second <= 8; ++second) {
+        GameView::Read(view);
+        watch.Update(Time::time(), view.beasts);
+        if (second < 8) Run(1);
+    }
+    ASSERT_TRUE(beast->isInTrap);
+    const Vec3 ahead = beast->object().position() + beast->object().forward() * 4.0f;
+    EXPECT_FALSE(watch.Seen(ahead, 1.0f)) << "still held";
+    EXPECT_TRUE(watch.Seen(ahead, 2.5f)) << "free again";
+    EXPECT_TRUE(RunUntil([&] { return !beast->isInTrap; }, 2.5f));
+}
+
+// The map follows the level: a rock that goes (a felled tree, a trunk that grows back) opens the
+// way through where it stood at the next look, half a second on.
+TEST_F(Autopilot, TheMapOpensTheWayWhereAnObstacleWas) {
+    SceneObject* rock = NewObject("Rock");
+    rock->SetPosition({0, 1, 0});
+    rock->AddComponent<BoxCollider>()->SetSize({6, 2, 1});
+    rock->AddComponent<NavObstacle>();
+    AutoMap map;
+    map.Update(0);
+    ASSERT_TRUE(map.ready());
+    const Vec3 from{0, 0, -3}, to{0, 0, 3};
+    auto round = map.Find(from, to);
+    ASSERT_TRUE(round);
+    EXPECT_GT(round->length, 8.0f) << "round the rock";
+
+    rock->SetActive(false);
+    map.Update(0.6);
+    auto through = map.Find(from, to);
+    ASSERT_TRUE(through);
+    EXPECT_LT(through->length, 6.5f) << "straight through where it stood";
 }
 
 // A tree three metres ahead of him and a beast walking towards it along the ground from the east:

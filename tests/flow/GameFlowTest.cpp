@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flow/AttemptLog.h"
 #include "flow/GameManager.h"
 #include "flow/LevelCamera.h"
 #include "level/GameScene.h"
@@ -577,6 +578,9 @@ TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
     gm.settingsUI->Hide();
     EXPECT_FALSE(gm.IsPaused());
     EXPECT_EQ(GameReport::Build()["paused"], false);
+    gm.ControlMove({500, 900});  // the finger that steered before the settings, still down
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "a steer starts from a new press";
+    EXPECT_FALSE(gm.IsSteering());
     engine.RunSeconds(0.5f, 0.02f);
     EXPECT_TRUE(due);
     EXPECT_GT(thing->position().x, at.x);
@@ -628,6 +632,22 @@ TEST_F(GameFlowTest, APressBehindTheSettingsSteersNothingAfterTheResume) {
         Input::FeedFingerUp(2, {300, 500});
         engine.RunFrame(0.02f);
     }
+}
+
+// Each attempt's seconds run from its own level's load to its result.
+TEST_F(GameFlowTest, EveryAttemptTimesItsOwnLevel) {
+    GameManager& first = Load();
+    engine.RunSeconds(2, 0.02f);
+    first.ShowResult(true);
+    first.ReloadLevel();
+    engine.RunFrames(2, 0.02f);  // the load at the frame's end, then the new level's first frame
+    ASSERT_EQ(AttemptLog::Current()->attempts().size(), 2u) << "the level was loaded again";
+    engine.RunSeconds(1, 0.02f);
+    GameManager::instance->ShowResult(true);
+    const auto attempts = GameReport::Build()["attempts"];
+    ASSERT_EQ(attempts.size(), 2u);
+    EXPECT_NEAR(attempts[0]["seconds"].get<double>(), 2.0, 0.05);
+    EXPECT_NEAR(attempts[1]["seconds"].get<double>(), 1.0, 0.05);
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {
