@@ -76,6 +76,27 @@ void AutoMap::Forget() const {
     nearest_.Clear();
 }
 
+NavBuildSettings AutoMap::Settings() {
+    NavBuildSettings s;
+    if (World::HasCurrent())
+        if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
+    s.agentRadius = kRadius;
+    s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
+    return s;
+}
+
+void AutoMap::Ahead() {
+    NavSystem* nav = NavSystem::Current();
+    if (!nav) return;
+    nav->GatherInto(ahead_);
+    const double sig = Signature(ahead_);
+    if (sig == aheadSignature_ && sig != aheadStarted_ && !ahead_.triangles.empty()) {
+        aheadStarted_ = sig;
+        prebuild_.Start(ahead_, Settings());
+    }
+    aheadSignature_ = sig;
+}
+
 void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     if (built_ && now - checkedAt_ < 0.5 && blocks.size() == blocks_) return;
     checkedAt_ = now;
@@ -84,6 +105,11 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     if (!nav) return;
     NavGeometry& g = geometry_;
     nav->GatherInto(g);
+    // An obstacle of the level's own came or went (a tree fell, or one starts to grow): the beasts'
+    // mesh will be built anew too, once the tree's marker follows, and is started meanwhile on
+    // another thread. (A tree growing changes its outline only: the beasts' mesh stays as it is.)
+    if (built_ && g.obstacles.size() != groundObstacles_) nav->Prepare();
+    groundObstacles_ = g.obstacles.size();
     if (!blocks.empty()) {
         float agentHeight = NavBuildSettings{}.agentHeight;
         if (World::HasCurrent())
@@ -99,11 +125,9 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
         mesh_.Clear();
         return;
     }
-    NavBuildSettings s;
-    if (World::HasCurrent())
-        if (auto* scanner = World::Current().FindComponent<NavScanner>()) s = scanner->settings();
-    s.agentRadius = kRadius;
-    s.edgeMargin = 0;  // the beasts' long bodies keep off the shore; he walks right up to the ship
+    const NavBuildSettings s = Settings();
+    // The map built ahead, if it is of this very ground, is waited for and then found made.
+    prebuild_.WaitFor(g, s);
     Result r = mesh_.Build(g, s);
     if (!r.ok) log::Warn("autoplay: no map of the ground: ", r.error);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/InlineVector.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavPrebuild.h"
 #include "platform/physics/Collider.h"
 
 class AutoMap {
@@ -20,6 +21,9 @@ public:
     // `blocks` that stop him besides them (the nets in his way): checked at most every half second
     // of game time, and at once when the blocks change.
     void Update(double now, const std::vector<platform::ColliderGeometry>& blocks = {});
+    // Called every frame of a level's opening, before he plays: once the ground has stood still
+    // for a frame, its map is built ahead on another thread, so that the first Update finds it made.
+    void Ahead();
     bool ready() const { return mesh_.ready(); }
 
     // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
@@ -65,6 +69,8 @@ private:
         size_t used_ = 0;
     };
     void Forget() const;
+    // The settings of his map: the level's scanner's, with his radius and no margin at the edges.
+    static platform::NavBuildSettings Settings();
     mutable Kept<std::optional<Way>> ways_;
     mutable Kept<std::optional<platform::Vec3>> nearest_;
     mutable platform::NavPath path_;  // the search's (kept for its storage)
@@ -73,6 +79,13 @@ private:
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;
+    size_t groundObstacles_ = 0;  // the level's own obstacles at the last check, without the blocks
+    // The map built ahead: the ground as last seen (kept for its storage), its signature, and the
+    // signature of the ground last started.
+    platform::NavGeometry ahead_;
+    double aheadSignature_ = 0;
+    double aheadStarted_ = 0;
+    platform::NavPrebuild prebuild_;
     size_t blocks_ = 0;  // how many blocks the last check had
     bool built_ = false;
 };

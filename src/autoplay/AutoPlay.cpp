@@ -183,6 +183,7 @@ void AutoPlay::BeginFrame(float dt) {
 
     switch (view_.phase) {
         case GamePhase::Prepare:
+            map_.Ahead();
             if (Time::realTime() > 0.3 && Time::realTime() >= nextTapTime_) Tap(centre_);
             return;
         case GamePhase::Start:
@@ -611,6 +612,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
+    // Whether the best is a safe spot: its key (1000 less its time away) is then above what any
+    // unsafe spot can reach (less than a tenth of the watch's horizon, 1.4).
+    bool bestSafe = false;
     // Spots that come to the same point of the map are the same plan: weighed once.
     std::vector<Vec3>& tried = hideTried_;
     tried.clear();
@@ -625,6 +629,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         p.within = 0.3f;
         p.work = forSeconds;
         if (!Route(r, p, 0.5f)) return;
+        // Past a safe spot, one no nearer cannot win, safe or not: it is not weighed at all (the
+        // scan is most of Hide's work, and he hides where he stands whenever he can).
+        if (bestSafe && 1000.0f - Eta(p) <= bestKey) return;
         // One scan of the way tells both when he is first in danger and how long he is seen.
         const AutoWatch::Weight w = watch_.Weigh(WalkOf(p), Eta(p) + p.work);
         float danger = w.first;
@@ -633,6 +640,7 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         float key = safe ? 1000.0f - Eta(p) : -w.exposure + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
+            bestSafe = safe && key > 1.5f;
             best = std::move(p);
         }
     };

@@ -208,6 +208,8 @@ void AutoWatch::Scan(const Walk& walk, float until, Danger&& danger) const {
         if (!b.looked) LookAhead(b);
         watchers.push_back(&b);
     }
+    // Nothing hunts and no cone searches: no moment of any walk is in danger.
+    if (chasers.empty() && watchers.empty()) return;
     size_t k = 0;
     for (float t = 0; t <= until + 1e-4f; t += kStep, ++k) {
         Vec3 me = walk(t);

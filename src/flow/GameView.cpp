@@ -85,7 +85,7 @@ void GameView::Read(GameView& view) {
 
     SceneObject* root = FindWithTag("Player");
     if (PlayerControl* player = root ? root->GetComponent<PlayerControl>() : nullptr) {
-        Lumberjack& me = view.lumberjack.emplace();
+        Lumberjack& me = view.lumberjack.emplace(Lumberjack{});  // (clang 14 misjudges the nested type as not default-constructible)
         me.object = &player->object();
         me.position = player->object().position();
         me.forward = player->object().forward();

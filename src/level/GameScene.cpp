@@ -52,13 +52,15 @@ void GameScene::InitObjPool() {
     }
 }
 
+std::string GameScene::LayoutPath(int value) { return "Level/Level" + std::to_string(value); }
+
 int GameScene::CreateScene(int value, int layouts) {
     // Each broken layout is said once a run; the levels that play it show the next one instead.
     static std::set<std::string> broken;
     const int tries = layouts > 0 ? layouts : 1;
     for (int i = 0; i < tries; ++i) {
         const int v = layouts > 0 ? ((value - 1 + i) % layouts + layouts) % layouts + 1 : value;
-        const std::string path = "Level/Level" + std::to_string(v);
+        const std::string path = LayoutPath(v);
         if (broken.count(path)) continue;
         auto tpl = Resources::Load<Template>(path);
         SceneObject* root = tpl ? tpl->Instantiate(&object()) : nullptr;

@@ -30,6 +30,8 @@ public:
     // value out of range, no LevelControl on its root) is logged once a run, naming its file, and the
     // next layout that can be read stands in for it. The layout made, or 0 when none can be.
     int CreateScene(int value, int layouts = 0);
+    // The resource path of layout `value`: "Level/Level3".
+    static std::string LayoutPath(int value);
     // The ship's need `need` as the level made last can surely meet it: a layout whose trees never
     // grow again yields at least one piece a blow of the trees it starts with (a blow throws one to
     // three), less what its ladder takes first. A need above that is said in the log and lowered

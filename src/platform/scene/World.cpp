@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ReadAhead.h"
 
 namespace platform {
 namespace {
@@ -335,15 +336,16 @@ void World::UnloadScene(Scene* scene) {
     }
 }
 
-bool World::LoadSceneNow(const std::string& name) {
-    SceneBuild build;
-    if (auto it = builders_.find(name); it != builders_.end()) {
-        build = it->second;
-    } else if (loader_) {
-        build = loader_(name);
-    } else {
-        log::Error("scene '", name, "' is unknown: no builder and no scene loader");
-    }
+World::SceneBuild World::FindBuild(const std::string& name) {
+    if (auto it = builders_.find(name); it != builders_.end()) return it->second;
+    if (loader_) return loader_(name);
+    log::Error("scene '", name, "' is unknown: no builder and no scene loader");
+    return nullptr;
+}
+
+bool World::LoadSceneNow(const std::string& name) { return BuildScene(name, FindBuild(name)); }
+
+bool World::BuildScene(const std::string& name, const SceneBuild& build) {
     // The loader has said why; the current scene simply stays.
     if (!build) return false;
     UnloadScene(active_);
@@ -408,9 +410,25 @@ void World::RunLateSteps() {
 void World::EndOfFrame() {
     ProcessDestroyQueue();
     if (!pendingLoad_.empty()) {
-        std::string name = std::move(pendingLoad_);
-        pendingLoad_.clear();
-        LoadSceneNow(name);
+        if (read_ahead::Enabled() && preparedFor_ != pendingLoad_) {
+            // Read in a step of its own; the load stays asked for until the frame after it.
+            if (!readQueued_) {
+                readQueued_ = true;
+                read_ahead::Queue([this, alive = std::weak_ptr<char>(alive_), name = pendingLoad_] {
+                    if (alive.expired()) return;
+                    readQueued_ = false;
+                    preparedBuild_ = FindBuild(name);
+                    preparedFor_ = name;
+                });
+            }
+        } else {
+            std::string name = std::move(pendingLoad_);
+            pendingLoad_.clear();
+            SceneBuild build = preparedFor_ == name ? std::move(preparedBuild_) : FindBuild(name);
+            preparedFor_.clear();
+            preparedBuild_ = nullptr;
+            BuildScene(name, build);
+        }
     }
     Compact();
 }

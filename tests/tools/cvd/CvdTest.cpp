@@ -102,7 +102,8 @@ protected:
                            {"components", {{{"type", "Camera"}, {"fields", {{"fieldOfView", kFov}}}}}}});
         // The light of the play scene.
         std::ifstream play(std::filesystem::path(AXE_RESOURCE_DIR) / "Scenes" / "PlayScene.json");
-        for (const JsonValue& o : JsonValue::parse(play)["objects"])
+        const JsonValue scene = JsonValue::parse(play);  // held: a loop over a part of a temporary would read freed memory
+        for (const JsonValue& o : scene["objects"])
             if (o.value("name", "") == "Directional Light") objects.push_back(o);
         for (size_t i = 0; i < grounds.size(); ++i) {
             const float z = -6.0f + 4 * static_cast<float>(i);
