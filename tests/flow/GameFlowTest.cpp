@@ -161,6 +161,25 @@ TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
     EXPECT_EQ(MainCameraObject()->position(), LevelCamera::kPrepareCameraPosition);
 }
 
+// Wherever a layout puts the lumberjack, the title close-up and the play camera stand where they
+// would for him at the usual start, moved with him: the level opens on him framed the same.
+TEST_F(GameFlowTest, TheCamerasFrameTheLumberjackTheSameWhereverHeStarts) {
+    Load();
+    SceneObject* cam = MainCameraObject();
+    ASSERT_TRUE(cam);
+    if (!cam->GetComponent<Camera>()) cam->AddComponent<Camera>()->fieldOfView = 55;  // the play scene's lens
+    SceneObject* him = NewObject("Lumberjack");
+    him->SetPosition(LevelCamera::kLumberjackStart);
+    const Vec3 closeUp = LevelCamera::PreparePosition(him) - him->position();
+    const Vec3 play = LevelCamera::PlayPosition(him) - him->position();
+    EXPECT_EQ(closeUp, LevelCamera::kPrepareCameraPosition - LevelCamera::kLumberjackStart);
+    for (Vec3 at : {Vec3{0, 0, 8}, Vec3{-5, 0, -3}, Vec3{12, 0, 4}}) {
+        him->SetPosition(at);
+        EXPECT_LT(glm::length(LevelCamera::PreparePosition(him) - at - closeUp), 1e-4f) << at.x << ", " << at.z;
+        EXPECT_LT(glm::length(LevelCamera::PlayPosition(him) - at - play), 1e-4f) << at.x << ", " << at.z;
+    }
+}
+
 TEST_F(GameFlowTest, TheIntroShowsTheGoalsThenSwingsToHimAndTheStartTapCutsItShort) {
     Load();
     SceneObject* cam = MainCameraObject();
