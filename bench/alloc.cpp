@@ -1,5 +1,6 @@
 // Heap allocations per frame of play, headless: every operator new, and every allocation of Bullet
-// and Recast/Detour, is counted. Each level is first played by the autopilot with its finger
+// and Recast/Detour, is counted (once the first navigation object is made, Recast and Detour take
+// their memory from the navigation's pool, which takes its blocks through operator new). Each level is first played by the autopilot with its finger
 // recorded, then played again from that recording with the autopilot off, and the second run is
 // counted: the same game, without the autopilot's own work. Frames within the warm-up after the start
 // and after each scene load (a new level) are not counted; the rest should allocate nothing.

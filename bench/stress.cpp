@@ -10,8 +10,13 @@
 //   stress all-work mean_us=... p50_us=... p99_us=...       triggers, agents and rays
 //   stress physics mean_us=... p50_us=... p99_us=...        agents and rays off
 //   stress raw-all-work ...  /  stress raw-physics ...       the same in Bullet directly
+//   stress raw-no-triggers ...                              Bullet's step of the bodies alone
+//   stress physics against-trigger-free=R                   physics over raw-no-triggers (when both ran)
 //
-// usage: bench_stress [--steps N] [--only all-work|physics|raw-all-work|raw-physics]...
+// In both the bodies are made before the clock starts. The trigger-free step is the floor: what
+// the engine's triggers, sync and events add shows as how far the physics figure lies above it.
+//
+// usage: bench_stress [--steps N] [--only all-work|physics|raw-all-work|raw-physics|raw-no-triggers]...
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
@@ -139,6 +144,9 @@ Figures RunEngine(bool allWork, int steps) {
         }
         NavSystem::Current()->Mesh();  // built before the clock starts, as a level load does
     }
+    // The bodies are made in Bullet before the clock starts, as the raw world's are (the engine
+    // makes them at the first sync, which a level's load does).
+    Physics::BringUpToDate();
 
     std::vector<double> us;
     us.reserve(static_cast<size_t>(steps));
@@ -235,7 +243,7 @@ struct RawAgent {
     Vec3 position;
 };
 
-Figures RunRaw(bool allWork, int steps) {
+Figures RunRawWith(bool allWork, bool triggers, int steps) {
     RawWorld w;
     Figures out;
     w.AddBody(w.Box({30, 0.5f, 30}), 0, {0, -0.5f, 0});
@@ -244,7 +252,8 @@ Figures RunRaw(bool allWork, int steps) {
     btCollisionShape* box = w.Box(btVector3(kBox / 2, kBox / 2, kBox / 2));
     for (int s = 0; s < kStacks; ++s)
         for (int k = 0; k < kBoxesPerStack; ++k) w.AddBody(box, 1, BoxAt(s, k));
-    for (int i = 0; i < kTriggers; ++i) w.AddTrigger(1, StackBase(i) + Vec3(0, 0.5f, 0));
+    if (triggers)
+        for (int i = 0; i < kTriggers; ++i) w.AddTrigger(1, StackBase(i) + Vec3(0, 0.5f, 0));
     for (auto& b : w.bodies) b->setFriction(0.5f);
 
     NavMesh mesh;
@@ -291,6 +300,9 @@ Figures RunRaw(bool allWork, int steps) {
     return f;
 }
 
+Figures RunRaw(bool allWork, int steps) { return RunRawWith(allWork, true, steps); }
+Figures RunRawNoTriggers(bool, int steps) { return RunRawWith(false, false, steps); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,7 +315,8 @@ int main(int argc, char** argv) {
             only.emplace_back(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: bench_stress [--steps N] [--only all-work|physics|raw-all-work|raw-physics]...\n");
+                         "usage: bench_stress [--steps N] [--only "
+                         "all-work|physics|raw-all-work|raw-physics|raw-no-triggers]...\n");
             return 2;
         }
     }
@@ -316,13 +329,18 @@ int main(int argc, char** argv) {
     const Run runs[] = {{"all-work", RunEngine, true},
                         {"physics", RunEngine, false},
                         {"raw-all-work", RunRaw, true},
-                        {"raw-physics", RunRaw, false}};
+                        {"raw-physics", RunRaw, false},
+                        {"raw-no-triggers", RunRawNoTriggers, false}};
+    double physics = 0, floor = 0;
     for (const Run& r : runs) {
         if (!wanted(r.name)) continue;
         Figures f = r.run(r.allWork, steps);
         std::printf("stress %s mean_us=%.1f p50_us=%.1f p99_us=%.1f steps=%d enters=%ld ray_hits=%ld\n", r.name, f.mean,
                     f.p50, f.p99, steps, f.enters, f.rayHits);
         std::fflush(stdout);
+        if (std::strcmp(r.name, "physics") == 0) physics = f.mean;
+        if (std::strcmp(r.name, "raw-no-triggers") == 0) floor = f.mean;
     }
+    if (physics > 0 && floor > 0) std::printf("stress physics against-trigger-free=%.2f\n", physics / floor);
     return 0;
 }

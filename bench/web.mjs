@@ -1,6 +1,7 @@
 // The browser build's figures (run by bench/web): the download's size, the time from navigation to
 // the first frame and to the first answered tap (cold: a fresh browser process each time, as a new
-// player comes; warm: fresh contexts in one running browser), frames per second over seconds of autoplay at a
+// player comes; warm: fresh contexts in one running browser), the long tasks of a cold start with
+// the processor slowed 4 times (as on a mid-range phone), frames per second over seconds of autoplay at a
 // phone's and at the design's resolution, and the page's memory. Headless Chromium with WebGL 2 in
 // software (SwiftShader), as the browser tests use; a GPU makes frames much cheaper.
 //
@@ -67,9 +68,23 @@ try {
   // One visit: navigation to the first frame, and to the end of the frame that took the first tap
   // the game answers (a tap on the start control swings the camera into play: the phase is "Start").
   const W = 405, H = 720;
-  async function visit(context) {
+  // `slowdown`: the page's processor slowed that many times (DevTools' CPU throttling), as a
+  // mid-range phone runs it; the long tasks (over 50 ms) on its main thread are kept then.
+  async function visit(context, { slowdown = 1 } = {}) {
     const page = await phonePage(context, { width: W, height: H, scale: 1 });
     await timeFrames(page);
+    if (slowdown > 1) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+      await page.evaluateOnNewDocument(() => {
+        window.axeLongTasks = [];  // [start, duration] in ms after navigation
+        try {
+          new PerformanceObserver((list) => {
+            for (const e of list.getEntries()) window.axeLongTasks.push([e.startTime, e.duration]);
+          }).observe({ type: 'longtask', buffered: true });
+        } catch { /* no long-task timing in this browser */ }
+      });
+    }
     await page.goto(site.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.axeTimes && window.axeTimes.firstFrame !== null, { timeout: 60000, polling: 10 });
     const times = await page.evaluate(() => ({ ...window.axeTimes }));
@@ -88,7 +103,11 @@ try {
         }, at);
       }
     }
-    return { lastByte: times.lastByte, firstFrame: times.firstFrame, interactive };
+    // The long tasks from navigation to the end of the frame that took the tap.
+    const longTasks = slowdown > 1
+      ? await page.evaluate((until) => window.axeLongTasks.filter(([at]) => until === null || at < until), interactive)
+      : null;
+    return { lastByte: times.lastByte, firstFrame: times.firstFrame, interactive, longTasks };
   }
   const summary = (runs) => {
     const pick = (k) => runs.map((r) => r[k]).filter((v) => v !== null);
@@ -109,6 +128,23 @@ try {
     }
     out.load.cold = summary(runs);
     show(`load, cold: ${opt.runs} fresh browser processes at ${W} x ${H}`, out.load.cold);
+  }
+  {
+    // Cold with the processor slowed 4 times: how long the start holds the page's main thread at
+    // once (a task over 50 ms delays a touch noticeably).
+    const runs = [];
+    for (let i = 0; i < Math.min(opt.runs, 3); ++i) {
+      const browser = await launch({ width: W, height: H });
+      try { runs.push(await visit(browser, { slowdown: 4 })); } finally { await browser.close(); }
+    }
+    const counts = runs.map((r) => r.longTasks.length);
+    const longest = runs.map((r) => Math.max(0, ...r.longTasks.map(([, d]) => d)));
+    out.load.slow = { ...summary(runs), longTasks: median(counts), longest: median(longest) };
+    console.log(`\nload, cold with the processor slowed 4 times: ${runs.length} fresh browser processes at ${W} x ${H} (median)`);
+    console.log(`  first frame                ${out.load.slow.firstFrame.toFixed(0).padStart(6)} ms`);
+    console.log(`  interactive (a tap taken)  ${out.load.slow.interactive.toFixed(0).padStart(6)} ms`);
+    console.log(`  tasks over 50 ms before    ${String(median(counts)).padStart(6)}    (every run: ${counts.join(', ')})`);
+    console.log(`  the longest of them        ${median(longest).toFixed(0).padStart(6)} ms (every run: ${longest.map((d) => d.toFixed(0)).join(', ')}; all of one run: ${runs[0].longTasks.map(([, d]) => d.toFixed(0)).join(', ')})`);
   }
   {
     // Warm: new contexts in one browser that has started before (an empty HTTP cache, no service

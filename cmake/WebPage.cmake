@@ -44,7 +44,7 @@ target_link_options(axeoar PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lhtml5
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMALLOC=emmalloc
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
-  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown,_axe_store_merge,_axe_store_pending,_axe_store_committed,_axe_store_trouble" "-sEXPORTED_RUNTIME_METHODS=ccall"
+  "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown,_axe_between_frames,_axe_store_merge,_axe_store_pending,_axe_store_committed,_axe_store_trouble" "-sEXPORTED_RUNTIME_METHODS=ccall"
   "SHELL:--pre-js ${AXE_WEB_PRE_JS}"
   "SHELL:--preload-file ${AXE_WEB_DATA}@/data" "SHELL:--exclude-file *.tmp")
 set_target_properties(axeoar PROPERTIES SUFFIX ".js"

@@ -35,18 +35,35 @@
   // --- sound after the first touch: a browser keeps an audio context made before the player
   // touched the page suspended until a touch ends, a click or a key (a touch's start is not enough
   // on a phone, and the browser's own gestures are blocked above, so no mouse events follow a tap).
+  // Making an audio context readies the browser's audio output, a long moment on a phone (a
+  // fifth of a second at a quarter of a laptop's pace): the page makes the game's one while the
+  // downloads run, and the game's first request for a context without options takes it.
   var audioContexts = [];
+  var early = null;
   ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
     var Made = window[name];
     if (typeof Made !== 'function') return;
     var Kept = function (options) {
-      var c = new Made(options);
+      if (early && early instanceof Made && options === undefined) {
+        var ready = early;
+        early = null;
+        return ready;
+      }
+      var c = options === undefined ? new Made() : new Made(options);
       audioContexts.push(c);
       return c;
     };
     Kept.prototype = Made.prototype;
+    Kept.ready = function () {
+      if (early || audioContexts.length) return;
+      try { early = new Made(); audioContexts.push(early); } catch (e) { early = null; }
+    };
     window[name] = Kept;
   });
+  var readyAudio = function () {
+    var Kept = window.AudioContext || window.webkitAudioContext;
+    if (Kept && Kept.ready) Kept.ready();
+  };
   var wake = function () {
     audioContexts.forEach(function (c) { if (c.state === 'suspended') c.resume().catch(function () {}); });
   };
@@ -186,6 +203,8 @@
   });
   wasm.then(function () { times.compiled = performance.now(); }, function () {});
   var data = counted('axeoar.data').then(function (r) { return r.arrayBuffer(); });
+  // The sound's context, readied while the bytes come in (a task of its own, once the loader shows).
+  setTimeout(readyAudio, 0);
 
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),

@@ -7,11 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/core/InlineVector.h"
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavPrebuild.h"
 #include "platform/physics/Collider.h"
 
 class AutoMap {
@@ -20,12 +21,17 @@ public:
     // `blocks` that stop him besides them (the nets in his way): checked at most every half second
     // of game time, and at once when the blocks change.
     void Update(double now, const std::vector<platform::ColliderGeometry>& blocks = {});
+    // Called every frame of a level's opening, before he plays: once the ground has stood still
+    // for a frame, its map is built ahead on another thread, so that the first Update finds it made.
+    void Ahead();
     bool ready() const { return mesh_.ready(); }
 
     // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
     // be reached gives the way to the nearest point that can (partial).
     struct Way {
-        std::vector<platform::Vec3> corners;  // from (on the mesh) to the end
+        // From (on the mesh) to the end; a way is copied about as plans are weighed, and one of up
+        // to 16 corners (the levels' ways have a handful) is copied without an allocation.
+        platform::InlineVector<platform::Vec3, 16> corners;
         float length = 0;
         bool partial = false;
         // Where the way is after `metres` along it.
@@ -41,19 +47,45 @@ public:
 private:
     // Answers kept for the mesh as it is: the very same question (bit for bit) gets the very same
     // answer, and he asks the same ones again and again while he stands still weighing where to go.
-    // Forgotten whenever the mesh is rebuilt, and when many have piled up.
+    // Each kind in a table of fixed size made once, so keeping an answer allocates nothing; the
+    // table is forgotten whenever the mesh is rebuilt, and when it is half full.
     using Key = std::array<uint32_t, 6>;
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
+    template <class Value>
+    class Kept {
+    public:
+        // The kept answer to `key`, or nullptr.
+        const Value* Find(const Key& key) const;
+        void Keep(const Key& key, const Value& value);
+        void Clear();
+
+    private:
+        struct Slot {
+            Key key{};
+            bool used = false;
+            Value value{};
+        };
+        static constexpr size_t kSlots = 4096;  // a power of two
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
     };
     void Forget() const;
-    mutable std::unordered_map<Key, std::optional<Way>, KeyHash> ways_;
-    mutable std::unordered_map<Key, std::optional<platform::Vec3>, KeyHash> nearest_;
-    static constexpr size_t kMaxKept = 4096;
+    // The settings of his map: the level's scanner's, with his radius and no margin at the edges.
+    static platform::NavBuildSettings Settings();
+    mutable Kept<std::optional<Way>> ways_;
+    mutable Kept<std::optional<platform::Vec3>> nearest_;
+    mutable platform::NavPath path_;  // the search's (kept for its storage)
+    platform::NavGeometry geometry_;  // the ground as last gathered (kept for its storage)
 
     platform::NavMesh mesh_;
     double checkedAt_ = -1;
     double signature_ = 0;
+    size_t groundObstacles_ = 0;  // the level's own obstacles at the last check, without the blocks
+    // The map built ahead: the ground as last seen (kept for its storage), its signature, and the
+    // signature of the ground last started.
+    platform::NavGeometry ahead_;
+    double aheadSignature_ = 0;
+    double aheadStarted_ = 0;
+    platform::NavPrebuild prebuild_;
     size_t blocks_ = 0;  // how many blocks the last check had
     bool built_ = false;
 };

@@ -129,7 +129,8 @@ const char* AutoPlay::TaskName(Task t) {
     return "?";
 }
 
-AutoPlay::AutoPlay(Engine&) {}
+AutoPlay::AutoPlay(Engine&) : reading_(std::make_unique<Reading>()) {}
+AutoPlay::~AutoPlay() = default;
 
 void AutoPlay::SetEnabled(bool on) { g_enabled = on; }
 bool AutoPlay::enabled() { return g_enabled; }
@@ -182,6 +183,7 @@ void AutoPlay::BeginFrame(float dt) {
 
     switch (view_.phase) {
         case GamePhase::Prepare:
+            map_.Ahead();
             if (Time::realTime() > 0.3 && Time::realTime() >= nextTapTime_) Tap(centre_);
             return;
         case GamePhase::Start:
@@ -200,7 +202,12 @@ void AutoPlay::BeginFrame(float dt) {
 // ---------------------------------------------------------------- reading the level
 
 void AutoPlay::Play(const GameView::Lumberjack& me, float dt) {
-    Reading r;
+    Reading& r = *reading_;
+    r.trees.clear();
+    r.pieces.clear();
+    r.nets.clear();
+    r.shipLeft = r.ladderLeft = 0;
+    r.ladderFirst = false;
     r.view = &view_;
     r.now = Time::time();
     r.me = me.position;
@@ -232,10 +239,20 @@ void AutoPlay::Play(const GameView::Lumberjack& me, float dt) {
     if (due && r.now >= droppingUntil_) {
         plan_ = Decide(r);
         decidedAt_ = r.now;
-        std::string line = std::string(TaskName(plan_.task)) + (plan_.object ? " " + plan_.object->name() : std::string());
-        if (line != lastLogged_) {
-            log::Info("autoplay: ", line, " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
-            lastLogged_ = line;
+        // The same line as before (the task, and the object's name) is not told again.
+        const SceneObject* object = plan_.object.get();
+        const bool same = logged_ && plan_.task == loggedTask_ && (object != nullptr) == loggedHadObject_ &&
+                          (!object || object->name() == loggedName_);
+        if (!same) {
+            if (object)
+                log::Info("autoplay: ", TaskName(plan_.task), " ", object->name(), " at (", plan_.goal.x, ", ",
+                          plan_.goal.z, ")");
+            else
+                log::Info("autoplay: ", TaskName(plan_.task), " at (", plan_.goal.x, ", ", plan_.goal.z, ")");
+            loggedTask_ = plan_.task;
+            loggedHadObject_ = object != nullptr;
+            if (object) loggedName_ = object->name();
+            logged_ = true;
         }
     }
     Steer(r, dt);
@@ -329,26 +346,23 @@ bool AutoPlay::Route(const Reading& r, Plan& p, float reachTolerance) {
 
 float AutoPlay::Eta(const Plan& p) const { return p.lag + p.way.length / kSpeed; }
 
-AutoWatch::Walk AutoPlay::WalkOf(const Plan& p) const {
-    const AutoMap::Way* way = &p.way;
-    const Vec3 start = way->corners.empty() ? p.goal : way->corners.front();
-    const Vec3 end = way->corners.empty() ? p.goal : way->corners.back();
-    const float lag = p.lag, walk = Eta(p);
-    const Vec3 drift = p.drift;
-    // The legs' lengths once, not at every moment asked (the same sums as Way::At).
-    std::vector<float> legs;
-    legs.reserve(way->corners.size());
-    for (size_t i = 1; i < way->corners.size(); ++i) legs.push_back(glm::length(way->corners[i] - way->corners[i - 1]));
-    return [=, legs = std::move(legs)](float t) {
+// The walk of a plan: its way's legs measured once into the autopilot's list (one walk is weighed
+// at a time), then at every moment asked the same sums as Way::At.
+struct AutoPlay::PlanWalk {
+    const AutoMap::Way* way;
+    const std::vector<float>* legs;
+    Vec3 start, end, drift;
+    float lag, walk;
+    Vec3 operator()(float t) const {
         if (way->corners.empty()) return end;
         if (t < lag) return start + drift * (t / std::max(lag, 1e-4f));
         Vec3 at = end;
         if (t < walk) {
             float metres = (t - lag) * kSpeed;
-            const std::vector<Vec3>& c = way->corners;
+            const auto& c = way->corners;
             size_t i = 1;
             for (; i < c.size(); ++i) {
-                const float d = legs[i - 1];
+                const float d = (*legs)[i - 1];
                 if (metres <= d) {
                     at = d > 1e-5f ? c[i - 1] + (c[i] - c[i - 1]) * (metres / d) : c[i];
                     break;
@@ -358,7 +372,20 @@ AutoWatch::Walk AutoPlay::WalkOf(const Plan& p) const {
             if (i == c.size()) at = c.back();
         }
         return at + drift * std::max(0.0f, 1.0f - (t - lag) / 0.5f);
-    };
+    }
+};
+
+AutoPlay::PlanWalk AutoPlay::WalkOf(const Plan& p) const {
+    const AutoMap::Way* way = &p.way;
+    legs_.clear();
+    for (size_t i = 1; i < way->corners.size(); ++i) legs_.push_back(glm::length(way->corners[i] - way->corners[i - 1]));
+    return PlanWalk{way,
+                    &legs_,
+                    way->corners.empty() ? p.goal : way->corners.front(),
+                    way->corners.empty() ? p.goal : way->corners.back(),
+                    p.drift,
+                    p.lag,
+                    Eta(p)};
 }
 
 float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
@@ -366,9 +393,11 @@ float AutoPlay::Danger(const Reading&, const Plan& p, float extraStand) const {
 }
 
 std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
-    std::vector<Plan> options;
+    std::vector<Plan>& options = options_;
+    options.clear();
     // Loose pieces, nearest first.
-    std::vector<const GameView::Piece*> pieces = r.pieces;
+    std::vector<const GameView::Piece*>& pieces = nearPieces_;
+    pieces.assign(r.pieces.begin(), r.pieces.end());
     std::sort(pieces.begin(), pieces.end(), [&](const GameView::Piece* a, const GameView::Piece* b) {
         return FlatLength(a->position - r.me) < FlatLength(b->position - r.me);
     });
@@ -387,7 +416,8 @@ std::optional<AutoPlay::Plan> AutoPlay::Gather(const Reading& r) {
         options.push_back(std::move(p));
     }
     // Trees, nearest first.
-    std::vector<const GameView::Tree*> trees = r.trees;
+    std::vector<const GameView::Tree*>& trees = nearTrees_;
+    trees.assign(r.trees.begin(), r.trees.end());
     std::sort(trees.begin(), trees.end(), [&](const GameView::Tree* a, const GameView::Tree* b) {
         return FlatLength(a->position - r.me) < FlatLength(b->position - r.me);
     });
@@ -465,7 +495,7 @@ std::optional<AutoPlay::Plan> AutoPlay::ArmTrap(const Reading& r) {
 }
 
 std::optional<AutoPlay::Plan> AutoPlay::Escape(const Reading& r) {
-    std::vector<const AutoWatch::Beast*> hunters = watch_.Hunters();
+    const std::vector<const AutoWatch::Beast*>& hunters = watch_.Hunters();
     const AutoWatch::Beast* near = nullptr;
     for (const AutoWatch::Beast* h : hunters)
         if (!near || FlatLength(h->position - r.me) < FlatLength(near->position - r.me)) near = h;
@@ -582,6 +612,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Bait(const Reading& r) {
 std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds) {
     std::optional<Plan> best;
     float bestKey = -std::numeric_limits<float>::infinity();
+    // Whether the best is a safe spot: its key (1000 less its time away) is then above what any
+    // unsafe spot can reach (less than a tenth of the watch's horizon, 1.4).
+    bool bestSafe = false;
     // Spots that come to the same point of the map are the same plan: weighed once.
     std::vector<Vec3>& tried = hideTried_;
     tried.clear();
@@ -596,6 +629,9 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         p.within = 0.3f;
         p.work = forSeconds;
         if (!Route(r, p, 0.5f)) return;
+        // Past a safe spot, one no nearer cannot win, safe or not: it is not weighed at all (the
+        // scan is most of Hide's work, and he hides where he stands whenever he can).
+        if (bestSafe && 1000.0f - Eta(p) <= bestKey) return;
         // One scan of the way tells both when he is first in danger and how long he is seen.
         const AutoWatch::Weight w = watch_.Weigh(WalkOf(p), Eta(p) + p.work);
         float danger = w.first;
@@ -604,6 +640,7 @@ std::optional<AutoPlay::Plan> AutoPlay::Hide(const Reading& r, float forSeconds)
         float key = safe ? 1000.0f - Eta(p) : -w.exposure + std::min(danger, Eta(p) + forSeconds) * 0.1f;
         if (key > bestKey) {
             bestKey = key;
+            bestSafe = safe && key > 1.5f;
             best = std::move(p);
         }
     };

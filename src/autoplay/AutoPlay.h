@@ -9,8 +9,10 @@
 // game's own input path.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "autoplay/AutoMap.h"
 #include "autoplay/AutoWatch.h"
@@ -22,6 +24,7 @@
 class AutoPlay : public platform::EngineSystem {
 public:
     explicit AutoPlay(platform::Engine& engine);
+    ~AutoPlay() override;
     // Feeds this frame's touches (before the input takes its snapshot).
     void BeginFrame(float dt) override;
 
@@ -78,8 +81,9 @@ private:
     // Seconds until the plan meets danger, walking its way and then standing for its work.
     float Danger(const Reading& r, const Plan& p, float extraStand = 0) const;
     float Eta(const Plan& p) const;
-    // Where he would be t seconds into the plan.
-    AutoWatch::Walk WalkOf(const Plan& p) const;
+    // Where he would be t seconds into the plan: a callable that lives while the plan and this do.
+    struct PlanWalk;
+    PlanWalk WalkOf(const Plan& p) const;
     bool Arrived(const Reading& r, const Plan& p) const;
     bool StillValid(const Reading& r, const Plan& p) const;
 
@@ -96,8 +100,19 @@ private:
     double decidedAt_ = -1;
     // The last time there was something to do but wait.
     double busyAt_ = 0;
-    std::string lastLogged_;
-    std::vector<platform::Vec3> hideTried_;  // Hide's goals weighed so far (kept for its storage)
+    // What was logged last: the task and the object's name, told again only when they change.
+    Task loggedTask_ = Task::Stand;
+    bool loggedHadObject_ = false;
+    std::string loggedName_;
+    bool logged_ = false;
+    // Working lists kept for their storage: the frame's reading, Hide's goals weighed so far,
+    // Gather's candidates, a walk's leg lengths.
+    std::unique_ptr<Reading> reading_;
+    std::vector<platform::Vec3> hideTried_;
+    std::vector<Plan> options_;
+    std::vector<const GameView::Piece*> nearPieces_;
+    std::vector<const GameView::Tree*> nearTrees_;
+    mutable std::vector<float> legs_;
 
     enum class Finger { Up, Down };
     Finger finger_ = Finger::Up;

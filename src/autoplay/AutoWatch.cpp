@@ -36,10 +36,20 @@ Vec3 AutoWatch::EyeOf(const Beast& b, const Pose& pose) { return pose.position +
 void AutoWatch::Update(double now, const std::vector<GameView::Beast>& seen) {
     double dt = now - now_;
     now_ = now;
-    beasts_.clear();
-    for (const GameView::Beast& sb : seen) {
-        Beast b;
+    // The same elements again, their lists keeping their storage.
+    beasts_.resize(seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const GameView::Beast& sb = seen[i];
+        Beast& b = beasts_[i];
         b.seen = &sb;
+        b.mode = Mode::Patrol;
+        b.viewRadius = 5;
+        b.halfAngle = 45;
+        b.eyeOffset = Vec3(0);
+        b.obstacles = 0;
+        b.heldFor = 0;
+        b.foretold = false;
+        b.looked = false;
         b.position = sb.position;
         b.yaw = YawOf(sb.forward);
         if (sb.eyes) {
@@ -48,7 +58,7 @@ void AutoWatch::Update(double now, const std::vector<GameView::Beast>& seen) {
             b.obstacles = sb.eyes->obstacles;
             b.eyeOffset = sb.eyes->offset;
         }
-        b.patrol = sb.patrol;
+        b.patrol.assign(sb.patrol.begin(), sb.patrol.end());
         b.heading = b.patrol.empty() ? 0 : std::clamp(sb.heading, 0, static_cast<int>(b.patrol.size()) - 1);
         b.mode = sb.mode;
 
@@ -64,9 +74,11 @@ void AutoWatch::Update(double now, const std::vector<GameView::Beast>& seen) {
         } else if (it != held_.end()) {
             held_.erase(it);
         }
-        beasts_.push_back(std::move(b));
     }
     held_.erase(std::remove_if(held_.begin(), held_.end(), [](const Held& h) { return !h.beast; }), held_.end());
+    hunters_.clear();
+    for (const Beast& b : beasts_)
+        if (b.mode == Mode::Alert || b.mode == Mode::Chase) hunters_.push_back(&b);
 }
 
 const std::vector<AutoWatch::Pose>& AutoWatch::Beast::Future() const {
@@ -176,11 +188,39 @@ bool AutoWatch::Seen(Vec3 point, float t) const {
     return false;
 }
 
-std::vector<const AutoWatch::Beast*> AutoWatch::Hunters() const {
-    std::vector<const Beast*> h;
-    for (const Beast& b : beasts_)
-        if (b.mode == Mode::Alert || b.mode == Mode::Chase) h.push_back(&b);
-    return h;
+template <class Danger>
+void AutoWatch::Scan(const Walk& walk, float until, Danger&& danger) const {
+    until = std::min(until, kHorizon);
+    // Hunters follow him at their speed, after what is left of the alert.
+    std::vector<Chaser>& chasers = chasers_;
+    chasers.clear();
+    for (const Beast& h : beasts_) {
+        if (h.mode != Mode::Alert && h.mode != Mode::Chase) continue;
+        const GameView::Beast* bb = h.seen;
+        float waits = h.mode == Mode::Alert && bb ? bb->alertLeft : 0.0f;
+        chasers.push_back({h.position, waits, bb ? bb->speed : 2.0f});
+    }
+    // The beasts whose cones search, in order, their sights worked out.
+    std::vector<const Beast*>& watchers = watchers_;
+    watchers.clear();
+    for (const Beast& b : beasts_) {
+        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
+        if (!b.looked) LookAhead(b);
+        watchers.push_back(&b);
+    }
+    // Nothing hunts and no cone searches: no moment of any walk is in danger.
+    if (chasers.empty() && watchers.empty()) return;
+    size_t k = 0;
+    for (float t = 0; t <= until + 1e-4f; t += kStep, ++k) {
+        Vec3 me = walk(t);
+        bool hit = false;
+        for (Chaser& c : chasers) {
+            if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
+            hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
+        }
+        if (!hit) hit = SeenBy(watchers, me, k, t);
+        if (hit && !danger(t)) return;
+    }
 }
 
 float AutoWatch::FirstDanger(const Walk& walk, float until) const {
@@ -209,38 +249,6 @@ float AutoWatch::Exposure(const Walk& walk, float until) const {
         return true;
     });
     return seen;
-}
-
-void AutoWatch::Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const {
-    until = std::min(until, kHorizon);
-    // Hunters follow him at their speed, after what is left of the alert.
-    std::vector<Chaser>& chasers = chasers_;
-    chasers.clear();
-    for (const Beast& h : beasts_) {
-        if (h.mode != Mode::Alert && h.mode != Mode::Chase) continue;
-        const GameView::Beast* bb = h.seen;
-        float waits = h.mode == Mode::Alert && bb ? bb->alertLeft : 0.0f;
-        chasers.push_back({h.position, waits, bb ? bb->speed : 2.0f});
-    }
-    // The beasts whose cones search, in order, their sights worked out.
-    std::vector<const Beast*>& watchers = watchers_;
-    watchers.clear();
-    for (const Beast& b : beasts_) {
-        if (b.mode != Mode::Patrol && b.mode != Mode::Held) continue;
-        if (!b.looked) LookAhead(b);
-        watchers.push_back(&b);
-    }
-    size_t k = 0;
-    for (float t = 0; t <= until + 1e-4f; t += kStep, ++k) {
-        Vec3 me = walk(t);
-        bool hit = false;
-        for (Chaser& c : chasers) {
-            if (t >= c.waits) c.at = math::MoveTowards(c.at, Vec3(me.x, c.at.y, me.z), c.speed * kStep);
-            hit = hit || math::DistanceXZ(c.at, me) < kHunterReach;
-        }
-        if (!hit) hit = SeenBy(watchers, me, k, t);
-        if (hit && !danger(t)) return;
-    }
 }
 
 bool AutoWatch::SeenBy(const std::vector<const Beast*>& watchers, Vec3 point, size_t k, float t) const {

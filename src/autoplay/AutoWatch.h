@@ -4,8 +4,8 @@
 // cover, so that a way can be checked against them before the lumberjack takes it.
 #pragma once
 
-#include <functional>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "flow/GameView.h"
@@ -60,8 +60,19 @@ public:
     void Update(double now, const std::vector<GameView::Beast>& seen);
     const std::vector<Beast>& beasts() const { return beasts_; }
 
-    // Where the lumberjack would be t seconds from now.
-    using Walk = std::function<platform::Vec3(float t)>;
+    // Where the lumberjack would be t seconds from now: a view of a callable, held only for the call
+    // it is passed to, so that weighing a walk allocates nothing.
+    class Walk {
+    public:
+        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Walk>>>
+        Walk(const F& f)  // NOLINT: a view of any callable, as a function parameter takes it
+            : what_(&f), call_([](const void* w, float t) { return (*static_cast<const F*>(w))(t); }) {}
+        platform::Vec3 operator()(float t) const { return call_(what_, t); }
+
+    private:
+        const void* what_;
+        platform::Vec3 (*call_)(const void*, float);
+    };
     // The first moment in [0, until] at which the walk is in danger: inside a patrolling beast's
     // cone (as drawn, with a margin that grows with how far ahead it is foretold), or within reach
     // of a beast that hunts him (alerted or chasing, followed at its speed). kNever when none.
@@ -79,8 +90,8 @@ public:
     // Where the beast's eyes are in a pose, and the direction of a yaw.
     static platform::Vec3 EyeOf(const Beast& b, const Pose& pose);
     static platform::Vec3 DirOfYaw(float yaw);
-    // Beasts alerted by or chasing the lumberjack.
-    std::vector<const Beast*> Hunters() const;
+    // Beasts alerted by or chasing the lumberjack (as the latest Update found them).
+    const std::vector<const Beast*>& Hunters() const { return hunters_; }
 
     // Danger margins: metres beyond the drawn cone at once and per second foretold, degrees beside it.
     static constexpr float kMargin = 0.9f;
@@ -101,13 +112,15 @@ private:
     static void Foretell(const Beast& b);
     // Calls `danger` with every foretold moment of [0, until] at which the walk is in danger, in
     // order, until it returns false.
-    void Scan(const Walk& walk, float until, const std::function<bool(float)>& danger) const;
+    template <class Danger>
+    void Scan(const Walk& walk, float until, Danger&& danger) const;
 
     struct Held {
         GameView::Thing beast;
         double since = 0;
     };
-    std::vector<Beast> beasts_;
+    std::vector<Beast> beasts_;  // its elements kept from frame to frame for their lists' storage
+    std::vector<const Beast*> hunters_;
     // Scan's working lists, kept for their storage (a scan never runs inside another).
     struct Chaser {
         platform::Vec3 at;

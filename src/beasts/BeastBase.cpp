@@ -203,6 +203,7 @@ void BeastBase::InTrap(TrapNet* trap) {
     if (isInTrap) return;
     isInTrap = true;
     LevelEvents::Get().BeastTrapped();
+    if (isSense || isFind) LevelEvents::Get().BeastLured();
     Animation_InTrap();
     UpdateTarget(nullptr);
     SetAgentSpeed(0);

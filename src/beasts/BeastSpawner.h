@@ -11,13 +11,17 @@ class BeastSpawner : public platform::Behaviour {
 public:
     // The birth points still free (each carries a BirthPoint); only shrinks.
     std::vector<platform::Ref<platform::SceneObject>> birthPointList;
-    int startBeast = 1;  // beasts made on the first frame
+    // The most beasts the data may ask of one spawner (a level of a few metres holds a handful);
+    // a count outside 0 .. kMaxBeasts falls back to one.
+    static constexpr int kMaxBeasts = 20;
+
+    int startBeast = 1;  // beasts made on the first frame, 0 .. kMaxBeasts
 
     // The template every beast is made from.
     static constexpr const char* kBeastTemplate = "Beasts/beast02";
 
     static void Declare(platform::Fields<BeastSpawner>& f) {
-        f.Field("birthPointList", &BeastSpawner::birthPointList).Field("startBeast", &BeastSpawner::startBeast);
+        f.Field("birthPointList", &BeastSpawner::birthPointList).Field("startBeast", &BeastSpawner::startBeast).Within(0, kMaxBeasts, 1);
     }
 
     void OnFirstFrame() override;

@@ -18,6 +18,7 @@ AXE_COMPONENT(FieldOfView);
 
 void FieldOfView::Declare(Fields<FieldOfView>& f) {
     f.Field("viewRadius", &FieldOfView::viewRadius)
+        .Within(0.0f, kMaxViewRadius, 5.0f)
         .Field("viewAngle", &FieldOfView::viewAngle)
         .Field("targetMask", &FieldOfView::targetMask)
         .Field("obstacleMask", &FieldOfView::obstacleMask)

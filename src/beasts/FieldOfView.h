@@ -32,7 +32,11 @@ struct EdgeInfo {
 
 class FieldOfView : public platform::Behaviour {
 public:
-    float viewRadius = 5;                // reach of the cone, metres
+    // The longest reach the data may give a cone (a level is a few dozen metres across); one
+    // outside 0 .. kMaxViewRadius falls back to the default 5 m.
+    static constexpr float kMaxViewRadius = 50;
+
+    float viewRadius = 5;                // reach of the cone, metres, 0 .. kMaxViewRadius
     float viewAngle = 90;                // full opening, degrees
     platform::LayerSet targetMask;       // layers searched for targets: the lumberjack's body only
     platform::LayerSet obstacleMask;     // layers that block sight

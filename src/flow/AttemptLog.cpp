@@ -1,7 +1,5 @@
 #include "flow/AttemptLog.h"
 
-#include <algorithm>
-
 #include "beasts/BeastBase.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Program.h"
@@ -39,7 +37,6 @@ void AttemptLog::LevelStarted(int level, int layout) {
     a.layout = layout;
     a.startedAt = Time::time();
     log->attempts_.push_back(a);
-    log->hunting_.clear();
 }
 
 void AttemptLog::WoodThrown(int pieces) {
@@ -50,6 +47,11 @@ void AttemptLog::WoodThrown(int pieces) {
 void AttemptLog::Spotted() {
     AttemptLog* log = Current();
     if (Attempt* a = log ? log->Running() : nullptr) a->sightings += 1;
+}
+
+void AttemptLog::Lured() {
+    AttemptLog* log = Current();
+    if (Attempt* a = log ? log->Running() : nullptr) a->lured += 1;
 }
 
 void AttemptLog::Bitten() {
@@ -88,15 +90,6 @@ void AttemptLog::EndFrame() {
         if (!beast->object().activeInHierarchy()) continue;
         float d = math::DistanceXZ(beast->object().position(), player->position());
         if (!a->closestBeast || d < *a->closestBeast) a->closestBeast = d;
-        // A net's catch ends an alert or a chase at once: a beast after him last frame and held now
-        // was led into it.
-        auto was = std::find_if(hunting_.begin(), hunting_.end(), [beast](const Ref<BeastBase>& h) { return h.get() == beast; });
-        const bool after = beast->isSense || beast->isFind;
-        if (after && was == hunting_.end()) hunting_.emplace_back(beast);
-        if (!after && was != hunting_.end()) {
-            if (beast->isInTrap) a->lured += 1;
-            hunting_.erase(was);
-        }
     }
 }
 

@@ -31,7 +31,7 @@ public:
         int woodChopped = 0;
         std::optional<float> closestBeast;   // metres in the ground plane, before the result was decided
         int sightings = 0;                   // times a beast spotted him (each alert it began)
-        int lured = 0;                       // beasts caught by a net while alerted by him or chasing him
+        int lured = 0;                       // beasts a net caught while alerted by him or chasing him
         int bites = 0;
     };
 
@@ -44,6 +44,7 @@ public:
     static void LevelStarted(int level, int layout);
     static void WoodThrown(int pieces);
     static void Spotted();
+    static void Lured();
     static void Bitten();
     static void Escaped();
     static void ResultShown(bool won);
@@ -61,6 +62,4 @@ private:
     std::vector<Attempt> attempts_;
     int resultsShown_ = 0;
     std::vector<BeastBase*> beasts_;  // EndFrame's list, kept from frame to frame
-    // The beasts that were after him at the end of the last frame (alerted or chasing).
-    std::vector<platform::Ref<BeastBase>> hunting_;
 };

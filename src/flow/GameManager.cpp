@@ -1,5 +1,7 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
+
 #include "flow/AttemptLog.h"
 #include "flow/CoinFlight.h"
 #include "flow/LevelCamera.h"
@@ -14,6 +16,8 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/ReadAhead.h"
+#include "platform/scene/Template.h"
 #include "platform/scene/World.h"
 #include "player/PlayerControl.h"
 #include "state/DataCenter.h"
@@ -112,6 +116,13 @@ void GameManager::OnCreate() {
         Destroy(&object());  // a second controller never takes over
     }
     G::dc().Load();
+    // Where files are read ahead between frames (the browser), the layout this level plays is read
+    // before the first frame, which builds it.
+    if (read_ahead::Enabled() && instance.get() == this) {
+        const int layouts = static_cast<int>(G::dc().gd.levelDict.size());
+        read_ahead::QueueResource(Template::kResourceKind,
+                                  GameScene::LayoutPath(LevelPlan::Layout(std::max(1, LevelToPlay()), layouts, G::dc().gd.endless)));
+    }
 }
 
 void GameManager::OnDestroy() {
@@ -122,8 +133,10 @@ void GameManager::OnDestroy() {
     ApplyTimeScale();
 }
 
+int GameManager::LevelToPlay() { return chosenLevel > 0 ? chosenLevel : Prefs::GetInt(G::LEVEL, 1); }
+
 void GameManager::OnFirstFrame() {
-    curLevel = chosenLevel > 0 ? chosenLevel : Prefs::GetInt(G::LEVEL, 1);
+    curLevel = LevelToPlay();
     if (curLevel < 1) {
         // A stored level below 1 would pick a layout that does not exist.
         log::Warn("stored level ", curLevel, " is below 1; playing level 1");
@@ -147,7 +160,7 @@ void GameManager::OnFirstFrame() {
     }
     if (LevelControl* level = GameScene::instance ? GameScene::instance->level.get() : nullptr;
         level && LevelPlan::Round(curLevel, layouts, endless) > 0)
-        level->SetNeedWood(LevelPlan::Need(curLevel, level->needWood, layouts, endless));
+        level->SetNeedWood(GameScene::instance->WinnableNeed(LevelPlan::Need(curLevel, level->needWood, layouts, endless)));
     FollowTheBuild();
     if (SceneObject* cam = MainCameraObject()) {
         // The scene's camera is turned for the close-up; the intro starts at the level's goals.

@@ -71,6 +71,8 @@ public:
     platform::Vec3 PlayCameraPosition() const;
 
 private:
+    // The level this controller plays: the one chosen for the run, else the stored one (may be < 1).
+    static int LevelToPlay();
     static inline int chosenLevel = 0;
     // The start tap came (or the level is on its way to the stored level): the level shown stays.
     bool leavingTitle = false;

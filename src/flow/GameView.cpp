@@ -22,8 +22,9 @@ namespace {
 
 // The first box trigger of the object.
 std::optional<ColliderGeometry> TriggerOf(const SceneObject& o) {
-    for (Collider* c : o.GetComponents<Collider>())
-        if (c->isTrigger() && c->kind() == ShapeKind::Box) return c->worldGeometry();
+    for (const auto& comp : o.components())
+        if (const Collider* c = As<Collider>(comp.get()); c && c->isTrigger() && c->kind() == ShapeKind::Box)
+            return c->worldGeometry();
     return std::nullopt;
 }
 
@@ -84,7 +85,7 @@ void GameView::Read(GameView& view) {
 
     SceneObject* root = FindWithTag("Player");
     if (PlayerControl* player = root ? root->GetComponent<PlayerControl>() : nullptr) {
-        Lumberjack& me = view.lumberjack.emplace();
+        Lumberjack& me = view.lumberjack.emplace(Lumberjack{});  // (clang 14 misjudges the nested type as not default-constructible)
         me.object = &player->object();
         me.position = player->object().position();
         me.forward = player->object().forward();
@@ -101,23 +102,28 @@ void GameView::Read(GameView& view) {
         if (ladder->climbPos) view.ladder->foot = ladder->climbPos->position();
     }
 
-    for (SceneObject* o : w.FindAllWithTag("Tree")) {
+    w.FindAllWithTag("Tree", view.tagged_);
+    for (SceneObject* o : view.tagged_) {
         ::Tree* t = o->GetComponent<::Tree>();
         if (!t || !o->activeInHierarchy() || t->trunkCount <= 0 || t->isDestroying()) continue;
         view.trees.push_back({o, o->position(), t->trunkCount});
     }
-    for (SceneObject* o : w.FindAllWithTag("Wood")) {
+    w.FindAllWithTag("Wood", view.tagged_);
+    for (SceneObject* o : view.tagged_) {
         Wood* wood = o->GetComponent<Wood>();
         if (!wood || !o->activeInHierarchy() || wood->m_bIsPickedUp || wood->m_bIsPickedDown) continue;
         view.pieces.push_back({o, o->position()});
     }
-    for (TrapNet* t : w.FindAllComponents<TrapNet>())
+    w.FindAllComponents<TrapNet>(view.trapNets_);
+    for (TrapNet* t : view.trapNets_)
         if (t->object().activeInHierarchy()) view.traps.push_back({&t->object(), t->object().position(), t->isStartTrap, TrapReady(*t)});
-    for (NetBlock* b : w.FindAllComponents<NetBlock>())
+    w.FindAllComponents<NetBlock>(view.netBlocks_);
+    for (NetBlock* b : view.netBlocks_)
         if (b->blocking()) view.blocks.push_back(b->solid->worldGeometry());
 
     size_t n = 0;
-    for (BeastBase* bb : w.FindAllComponents<BeastBase>()) {
+    w.FindAllComponents<BeastBase>(view.beastBases_);
+    for (BeastBase* bb : view.beastBases_) {
         SceneObject& o = bb->object();
         if (!o.activeInHierarchy()) continue;
         if (view.beasts.size() <= n) view.beasts.emplace_back();

@@ -97,4 +97,11 @@ struct GameView {
 
     // Reads the running game into `view` (its lists keep their storage from frame to frame).
     static void Read(GameView& view);
+
+private:
+    // The reading's working lists, kept for their storage.
+    std::vector<platform::SceneObject*> tagged_;
+    std::vector<class TrapNet*> trapNets_;
+    std::vector<class BeastBase*> beastBases_;
+    std::vector<class NetBlock*> netBlocks_;
 };

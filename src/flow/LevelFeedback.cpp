@@ -27,6 +27,7 @@ public:
     void BeastTrapped() override {
         if (AudioManager::instance) AudioManager::instance->InTrap();
     }
+    void BeastLured() override { AttemptLog::Lured(); }
     void Bitten() override { AttemptLog::Bitten(); }
     void Escaped() override { AttemptLog::Escaped(); }
     void RowingAway() override {

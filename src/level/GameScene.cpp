@@ -1,5 +1,6 @@
 #include "level/GameScene.h"
 
+#include <algorithm>
 #include <set>
 
 #include "level/LevelControl.h"
@@ -10,6 +11,9 @@
 #include "state/DataCenter.h"
 #include "state/G.h"
 #include "state/ObjectPoolManager.h"
+#include "targets/Ladder.h"
+#include "trees/Tree.h"
+#include "trees/TreeSpawner.h"
 
 using namespace platform;
 
@@ -48,13 +52,15 @@ void GameScene::InitObjPool() {
     }
 }
 
+std::string GameScene::LayoutPath(int value) { return "Level/Level" + std::to_string(value); }
+
 int GameScene::CreateScene(int value, int layouts) {
     // Each broken layout is said once a run; the levels that play it show the next one instead.
     static std::set<std::string> broken;
     const int tries = layouts > 0 ? layouts : 1;
     for (int i = 0; i < tries; ++i) {
         const int v = layouts > 0 ? ((value - 1 + i) % layouts + layouts) % layouts + 1 : value;
-        const std::string path = "Level/Level" + std::to_string(v);
+        const std::string path = LayoutPath(v);
         if (broken.count(path)) continue;
         auto tpl = Resources::Load<Template>(path);
         SceneObject* root = tpl ? tpl->Instantiate(&object()) : nullptr;
@@ -79,10 +85,31 @@ int GameScene::CreateScene(int value, int layouts) {
                        " wood, so it could never be won; it asks for ", LevelControl::kDefaultNeedWood, " instead");
             level->SetNeedWood(LevelControl::kDefaultNeedWood);
         }
+        if (const int need = WinnableNeed(level->needWood); need != level->needWood) level->SetNeedWood(need);
         return v;
     }
     level = nullptr;
     return 0;
+}
+
+std::optional<long long> GameScene::SureWood() const {
+    if (!level) return std::nullopt;
+    if (level->object().GetComponentInChildren<TreeSpawner>()) return std::nullopt;
+    const std::vector<Tree*> trees = level->object().GetComponentsInChildren<Tree>();
+    if (trees.empty()) return std::nullopt;  // a layout without trees is built in code: nothing to go by
+    long long blows = 0;
+    for (const Tree* t : trees) blows += static_cast<long long>(t->trunkList.size());
+    if (level->ladder) blows -= std::max(0, level->ladder->needWood);
+    return blows;
+}
+
+int GameScene::WinnableNeed(int need) const {
+    const std::optional<long long> sure = SureWood();
+    if (!sure || need <= *sure) return need;
+    const int lowered = static_cast<int>(std::max(1LL, *sure));
+    log::Warn("level layout '", level->object().name(), "' asks for ", need, " wood, more than its trees are sure to give (",
+              *sure, "), so it could never be won for sure; it asks for ", lowered, " instead");
+    return lowered;
 }
 
 void GameScene::UpdateNavGraph() {

@@ -33,6 +33,10 @@ void WoodCounts::ShowNeed() {
     }
     p_.isShowNeedWoodCanvas = true;
     canvas->SetActive(true);
+    WriteCount();
+}
+
+void WoodCounts::WriteCount() {
     const int need = p_.badgeNeed > 0 ? p_.badgeNeed : p_.needWood;
     const int have = p_.badgeNeed > 0 ? std::clamp(p_.woodCount - p_.badgeCounted, 0, need) : p_.woodCount;
     if (static_cast<float>(need) * 0.9f < static_cast<float>(have)) {
@@ -49,7 +53,11 @@ void WoodCounts::SetGoal(int counted, int need) {
         p_.needWoodText->color = plainColor_;
         p_.bgImg->SetSprite(plainSprite_);
     }
-    if (p_.isShowNeedWoodCanvas) ShowNeed();
+    // Shown or not, the badge reads the new total: it never comes back with the old one.
+    if (p_.isShowNeedWoodCanvas)
+        ShowNeed();
+    else
+        WriteCount();
 }
 
 void WoodCounts::HideNeed() {

@@ -37,6 +37,9 @@ public:
     std::vector<std::string> Shown() const;
 
 private:
+    // The badge's text (and its look when the build is nearly full) for the count as it stands.
+    void WriteCount();
+
     static constexpr int kLabelsMadeAtStart = 4;
     NumberText* MakeLabel();
 

@@ -62,11 +62,14 @@ void DataCenter::Load() {
 }
 
 void DataCenter::LoadGameData() {
-    if (auto data = DataManager::GetInstance().ReadObject<GameData>("game_data")) {
+    JsonNotes notes;
+    if (auto data = DataManager::GetInstance().ReadObject<GameData>("game_data", &notes)) {
         gd = std::move(*data);
-        gd.Init();
+        auto file = Resources::Resolve("game_data", ".json");
+        JsonNotes mended;
+        gd.Init(&mended);
+        for (const std::string& m : mended) notes.push_back((file ? file->string() : std::string("game data")) + ": " + m);
         if (gd.trees.empty()) {
-            auto file = Resources::Resolve("game_data", ".json");
             log::Error("game data ", file ? file->string() : std::string("game_data"),
                        " has no tree kinds, so no tree would grow and no level could be won; "
                        "playing with the built-in tree kinds");
@@ -77,6 +80,9 @@ void DataCenter::LoadGameData() {
         gd = GameData::BuiltIn();
         gd.Init();
     }
+    // Every scene load reads the data again and finds the same: each mend is said once a run.
+    for (const std::string& note : notes)
+        if (saidNotes_.insert(note).second) log::Warn(note);
     hasGameData = true;
 }
 

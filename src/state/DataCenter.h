@@ -1,6 +1,7 @@
 // The player's items (the money) and the loaded game data, for the whole run.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "state/GameData.h"
@@ -32,7 +33,8 @@ public:
     // saved items.
     void Load();
     // Reads the game data alone. Data that would make a level that can never end (no tree kinds)
-    // is an error naming the file, and the built-in part stands in for it.
+    // is an error naming the file, and the built-in part stands in for it. What the read mends (a
+    // key given twice, a number outside its range, a level's id) is a warning each, once a run.
     void LoadGameData();
     // Reads the saved items alone: sound entries only; a bad saved amount never replaces a good one
     // in memory. When some cannot be used, the preference file is copied aside first (logged once
@@ -42,4 +44,5 @@ public:
 private:
     int* Find(const std::string& key);
     std::string unsoundText_;  // the last saved text whose problems were logged
+    std::set<std::string> saidNotes_;  // what game data reads have mended, as logged
 };

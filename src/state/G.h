@@ -31,6 +31,12 @@ public:
     static constexpr float FLY_COINS_DURATION = 0.5f;
     // The highest level number the game stores or plays (as --level accepts); winning it keeps it.
     static constexpr int MAX_LEVEL = 1000000000;
+    // The most wood pieces the data may ask for a level, a ship or a ladder: far beyond any level's
+    // need (40 at level 12, 160 at most past it), well short of where counts could overflow.
+    static constexpr int MAX_NEED_WOOD = 10000;
+    // The most trees the data may give a tree kind or a patch of forest: a patch of a few metres
+    // holds a handful, and each tree is a body and a navigation obstacle.
+    static constexpr int MAX_TREES = 200;
 
     // The data center of the whole run: created at first use, kept across scene loads.
     static DataCenter& dc();

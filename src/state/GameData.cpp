@@ -1,10 +1,45 @@
 #include "state/GameData.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/core/Log.h"
 #include "state/TreeType.h"
 
-void GameData::Init() {
-    for (const LevelData& l : levels) levelDict[l.id] = l;
+void GameData::Init(platform::JsonNotes* out) {
+    platform::JsonNotes notes;
+    // The levels' ids count the layouts: an id outside the range, or one an earlier level has, would
+    // leave a layout out of the count (never played) or count one past the list.
+    const platform::NumberLimits range{1, LevelData::kMaxId, 1};
+    std::set<int> listed;  // the ids in range that the list gives
+    for (const LevelData& l : levels)
+        if (range.Holds(l.id)) listed.insert(l.id);
+    std::map<int, size_t> holder;  // id -> the place in `levels` of the level that has it
+    for (size_t i = 0; i < levels.size(); ++i) {
+        LevelData& l = levels[i];
+        const auto earlier = holder.find(l.id);
+        if (!range.Holds(l.id) || earlier != holder.end()) {
+            // The first id that no level has or is given, from the level's place in the list on
+            // (then from 1), so that no later level loses its own to it.
+            const int start = static_cast<int>(std::min<size_t>(i + 1, LevelData::kMaxId));
+            int free = 0;
+            for (int k = 0; k < LevelData::kMaxId && free == 0; ++k)
+                if (const int id = (start - 1 + k) % LevelData::kMaxId + 1; !holder.count(id) && !listed.count(id)) free = id;
+            const std::string at = "levels[" + std::to_string(i) + "].id: ";
+            if (free == 0) {
+                notes.push_back(platform::log::Concat(at, l.id, " cannot be mended: every id up to ", LevelData::kMaxId,
+                                                      " is another level's; the level is not counted"));
+                continue;
+            }
+            if (!range.Holds(l.id))
+                notes.push_back(at + platform::NumberLimits{range.lo, range.hi, static_cast<double>(free)}.Note(l.id));
+            else
+                notes.push_back(platform::log::Concat(at, l.id, " is the id of levels[", earlier->second, "] too; ", free, " is used"));
+            l.id = free;
+        }
+        holder[l.id] = i;
+        levelDict[l.id] = l;
+    }
     for (int v : adsConfig.retryAdSeq)
         if (v > maxRetryAdSeqId) maxRetryAdSeqId = v;
     // Every tree kind needs a tree type of that name: trees and wood find their pools by it.
@@ -14,9 +49,13 @@ void GameData::Init() {
         if (platform::EnumFromName(t.nameStr, type))
             kept.push_back(t);
         else
-            platform::log::Warn("game data: tree kind '", t.nameStr, "' is not a tree type (TreeHeight, TreeMid, TreeShort); skipped");
+            notes.push_back("tree kind '" + t.nameStr + "' is not a tree type (TreeHeight, TreeMid, TreeShort); skipped");
     }
     trees = std::move(kept);
+    if (out)
+        out->insert(out->end(), notes.begin(), notes.end());
+    else
+        for (const std::string& note : notes) platform::log::Warn("game data: ", note);
 }
 
 LevelData GameData::GetLevelData(int curLevel) const {

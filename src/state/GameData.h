@@ -8,9 +8,14 @@
 
 #include "platform/json/Json.h"
 #include "state/Cosmetics.h"
+#include "state/G.h"
 
 struct LevelData {
-    int id = 0;
+    // The ids a level may have; Init gives one outside them, or one an earlier level has, the first
+    // free id from its place in the list on.
+    static constexpr int kMaxId = 1000;
+
+    int id = 0;  // 1 .. kMaxId, each level its own
     int showAd = 0;
     static void DeclareJson(platform::JsonFields<LevelData>& f) { f.Field("id", &LevelData::id).Field("showAd", &LevelData::showAd); }
 };
@@ -30,11 +35,15 @@ struct AdsConfig {
     }
 };
 
+// Touch radii in pixels of the 1080 x 1920 reference screen, 0 .. 2000 (past its longest side).
 struct UserConfig {
     float minTouchRadius = 0;
     float maxTouchRadius = 0;
     static void DeclareJson(platform::JsonFields<UserConfig>& f) {
-        f.Field("minTouchRadius", &UserConfig::minTouchRadius).Field("maxTouchRadius", &UserConfig::maxTouchRadius);
+        f.Field("minTouchRadius", &UserConfig::minTouchRadius)
+            .Within(0.0f, 2000.0f, 5.0f)
+            .Field("maxTouchRadius", &UserConfig::maxTouchRadius)
+            .Within(0.0f, 2000.0f, 200.0f);
     }
 };
 
@@ -46,21 +55,25 @@ struct PlayerConfig {};
 
 struct TreeConfig {
     std::string nameStr;
-    int count = 0;
-    static void DeclareJson(platform::JsonFields<TreeConfig>& f) { f.Field("nameStr", &TreeConfig::nameStr).Field("count", &TreeConfig::count); }
+    int count = 0;  // 0 .. G::MAX_TREES
+    static void DeclareJson(platform::JsonFields<TreeConfig>& f) {
+        f.Field("nameStr", &TreeConfig::nameStr).Field("count", &TreeConfig::count).Within(0, G::MAX_TREES, 0);
+    }
 };
 
 // The levels past the last layout (LevelPlan): the layouts from firstLayout on, in turn, each
 // asking at least minNeed wood and one piece more than the level before, with beasts quicker by
 // beastPaceRise (a fraction of their pace) each time round.
 struct EndlessConfig {
-    int firstLayout = 4;
-    int minNeed = 40;
+    int firstLayout = 4;  // 1 .. LevelData::kMaxId
+    int minNeed = 40;     // 1 .. G::MAX_NEED_WOOD
     float beastPaceRise = 0.1f;
     float maxBeastPace = 1.5f;
     static void DeclareJson(platform::JsonFields<EndlessConfig>& f) {
         f.Field("firstLayout", &EndlessConfig::firstLayout)
+            .Within(1, LevelData::kMaxId, 4)
             .Field("minNeed", &EndlessConfig::minNeed)
+            .Within(1, G::MAX_NEED_WOOD, 40)
             .Field("beastPaceRise", &EndlessConfig::beastPaceRise)
             .Field("maxBeastPace", &EndlessConfig::maxBeastPace);
     }
@@ -89,9 +102,11 @@ struct GameData {
             .Field("maxRetryAdSeqId", &GameData::maxRetryAdSeqId);
     }
 
-    // Indexes the levels by id, raises maxRetryAdSeqId to the largest retry step and drops tree kinds
-    // that name no tree type (with a log line).
-    void Init();
+    // Gives every level an id of its own within 1 .. LevelData::kMaxId, indexes the levels by id,
+    // raises maxRetryAdSeqId to the largest retry step and drops tree kinds that name no tree type;
+    // each mended id and dropped kind is a line ("levels[1].id: -5 is outside 1..1000; 2 is used")
+    // added to `notes` when given, else logged as a warning.
+    void Init(platform::JsonNotes* notes = nullptr);
     // The entry of level number curLevel (1-based), or an empty entry beyond the list.
     LevelData GetLevelData(int curLevel) const;
     static LevelData FakeLevelData(int curLevel);

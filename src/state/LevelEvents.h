@@ -25,6 +25,8 @@ public:
     virtual void BeastSpotted() {}
     // A net caught a beast.
     virtual void BeastTrapped() {}
+    // ...and that beast was after him (alerted by him or chasing him): he led it in.
+    virtual void BeastLured() {}
     // A beast bit the lumberjack (every bite, the ones after the first too).
     virtual void Bitten() {}
     // The escape: he has got into the boat (the result is decided from here).

@@ -13,13 +13,19 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Text.h"
+#include "state/G.h"
 #include "state/GameReport.h"
 
 class PlayerControl;
 
 class BuildTarget : public platform::Behaviour {
 public:
-    int needWood = 0;                                // pieces the build takes in all
+    // What a build asks when the need the data gives it is outside 1 .. G::MAX_NEED_WOOD (a need it
+    // never meets, or one that takes nothing to meet): the ladder template's own need. The ship's
+    // need is the level's, handed to it at the start.
+    static constexpr int kFallbackNeedWood = 6;
+
+    int needWood = 0;                                // pieces the build takes in all, 1 .. G::MAX_NEED_WOOD in the data
     platform::Ref<platform::SceneObject> canvas;     // the display over the target, holding woodText
     platform::Ref<platform::ui::Text> woodText;      // pieces still missing
     platform::Ref<PlayerControl> player;
@@ -55,7 +61,10 @@ protected:
     // Its own field names in the data: needWood, canvas and woodText.
     template <class T>
     static void DeclareBuild(platform::Fields<T>& f) {
-        f.Field("needWood", &BuildTarget::needWood).Field("canvas", &BuildTarget::canvas).Field("woodText", &BuildTarget::woodText);
+        f.Field("needWood", &BuildTarget::needWood)
+            .Within(1, G::MAX_NEED_WOOD, kFallbackNeedWood)
+            .Field("canvas", &BuildTarget::canvas)
+            .Field("woodText", &BuildTarget::woodText);
     }
 
     // Finds the lumberjack, sets the pace and shows the first stage (the first frame).

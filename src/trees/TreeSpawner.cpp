@@ -59,7 +59,7 @@ std::optional<Vec3> TreeSpawner::GetTreePos(float spacing) const {
     Vec3 c = object().position();
     for (int i = 0; i < kMaxSpotDraws; ++i) {
         Vec2 d = Random::Global().InsideUnitCircle() * Radius;
-        Vec3 p{c.x + d.x, 0, c.z + d.y};
+        Vec3 p{c.x + d.x, c.y, c.z + d.y};  // on the spawner's own ground: a plateau's trees grow up there
         if (!isExit(p, spacing)) return p;
     }
     return std::nullopt;

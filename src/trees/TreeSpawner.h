@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Fields.h"
+#include "state/G.h"
 
 class Woodcutter;
 
@@ -17,9 +18,16 @@ public:
     // Draws of a spot per tree before that tree waits for the next regrowth.
     static constexpr int kMaxSpotDraws = 100;
 
-    int treeCount = 0;     // trees the patch should hold
+    // The widest patch the data may give (a level is a few dozen metres across). A count outside
+    // 0 .. G::MAX_TREES falls back to kFallbackTreeCount, as most of the game's patches hold (one
+    // that grows none back could leave a level that asks for their wood unwinnable), a radius
+    // outside 0 .. kMaxRadius to 1 m.
+    static constexpr float kMaxRadius = 10;
+    static constexpr int kFallbackTreeCount = 3;
+
+    int treeCount = 0;     // trees the patch should hold, 0 .. G::MAX_TREES
     float interval = 0;    // least ground distance between two trees of the patch, metres
-    float Radius = 1;      // spawn area radius around the spawner, and the lumberjack's keep-out distance
+    float Radius = 1;      // spawn area radius around the spawner, and the lumberjack's keep-out distance, 0 .. kMaxRadius metres
     float updateTime = 3;  // seconds of waiting before a regrowth
     float timer = 0;       // seconds waited so far (kept while a condition fails)
     std::vector<platform::Ref<platform::SceneObject>> treeList;  // the patch's standing trees
@@ -28,8 +36,10 @@ public:
 
     static void Declare(platform::Fields<TreeSpawner>& f) {
         f.Field("treeCount", &TreeSpawner::treeCount)
+            .Within(0, G::MAX_TREES, kFallbackTreeCount)
             .Field("interval", &TreeSpawner::interval)
             .Field("Radius", &TreeSpawner::Radius)
+            .Within(0.0f, kMaxRadius, 1.0f)
             .Field("treeList", &TreeSpawner::treeList);
     }
 

@@ -245,6 +245,23 @@ TEST_F(Behaviour, TheFirstBiteKillsThenTheBeastWaitsForTheBodyAndEatsIt) {
     EXPECT_LT(glm::length(b->object().position() - eatingAt), 1e-3f);
 }
 
+// The attempt's record of a chase: one sighting, one bite, and the closest the beast came while the
+// level was open (the bite's reach, not its meal beside the body afterwards nor where it started).
+TEST_F(Behaviour, TheAttemptRecordsTheSightingTheBiteAndTheClosestApproachBeforeIt) {
+    Place(kAhead);
+    AttemptLog::LevelStarted(1, 1);
+    BeastBase* b = Beast({0, 0, 0});
+    ASSERT_TRUE(RunUntil([&] { return player->isDie; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return b->isOver; }, 6));
+    ASSERT_LT(math::DistanceXZ(b->object().position(), player->object().position()), 1.0f);
+    const AttemptLog::Attempt& a = AttemptLog::Current()->attempts().back();
+    EXPECT_EQ(a.sightings, 1);
+    EXPECT_EQ(a.bites, 1);
+    ASSERT_TRUE(a.closestBeast);
+    EXPECT_GT(*a.closestBeast, 1.5f);
+    EXPECT_LT(*a.closestBeast, 3.0f);
+}
+
 // The close-up after the bite shows the lumberjack as he lies, whole and in the middle of the
 // screen (between his head and his boots), whichever way he fell; not his feet, where the beast
 // stands.
@@ -369,6 +386,8 @@ TEST_F(Trapped, ABeastCaughtWhileChasingLetsGoAndLaterResumesItsWaypoint) {
     // Patrol from the birth point to W1 behind it; the lumberjack arms the trap on the way and
     // waits beyond it.
     Place({0, 0, -6});
+    AttemptLog::LevelStarted(1, 1);
+    auto lured = [] { return AttemptLog::Current()->attempts().back().lured; };
     BeastBase* b = Beast({0, 0, 0}, {{0, 0, -5}});
     TrapNet* trap = Trap({{0, 0, -6}, {6, 0, 6}, {-6, 0, 6}});
     ASSERT_TRUE(RunUntil([&] { return trap->isStartTrap; }, 0.5f));
@@ -378,6 +397,7 @@ TEST_F(Trapped, ABeastCaughtWhileChasingLetsGoAndLaterResumesItsWaypoint) {
     EXPECT_EQ(player->lockEnemyCount, 1);
 
     ASSERT_TRUE(RunUntil([&] { return b->isInTrap; }, 4));
+    EXPECT_EQ(lured(), 1) << "he led it in";
     EXPECT_EQ(player->lockEnemyCount, 0);
     EXPECT_FALSE(b->isFind || b->isSense);
     EXPECT_EQ(Target(b), nullptr);
@@ -408,6 +428,7 @@ TEST_F(Trapped, ABeastCaughtWhileChasingLetsGoAndLaterResumesItsWaypoint) {
     EXPECT_EQ(player->lockEnemyCount, 0);
     b->InTrap(trap);  // and a repeated catch is absorbed
     EXPECT_EQ(engine.routines().Count(b), 1u);
+    EXPECT_EQ(lured(), 1) << "caught on its patrol, it was not led in";
 }
 
 TEST_F(Trapped, ACatchDuringTheAlertEndsItAndTheNextNoticeStartsAfresh) {

@@ -30,7 +30,7 @@ TEST(HudRun, TheBuildTheShipBarShowsTheShipsProgress) {
 }
 
 TEST(HudRun, TheBarAndTheBadgeCountTheBuildInHandTheLadderFirst) {
-    // Level 8's ladder takes 6 pieces, its ship 24: the game playing itself builds the ladder within
+    // Level 8's ladder takes 8 pieces, its ship 30: the game playing itself builds the ladder within
     // 14 seconds and has not finished the ship by then.
     struct Case {
         const char* seconds;

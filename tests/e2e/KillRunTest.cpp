@@ -199,13 +199,18 @@ TEST(KillRun, AKillInTheFourSecondsAfterTheShipIsCompleteKeepsTheLevelAndItsRewa
             return reward >= 0 && line.find("level 1 won: its ") != std::string::npos;
         });
         ASSERT_GE(reward, 50) << child.output().substr(0, 3000);
-        std::this_thread::sleep_for(window * k / kills);
+        // The kill lands in the aftermath of level 1: at its moment, or once level 2 has started
+        // (a machine that was slow when the window was measured may be quick now).
+        child.ReadUntil<Clock>(Clock::now() + window * k / kills, [](const std::string& line) {
+            return line.find("\"event\": \"level_started\", \"level\": 2") != std::string::npos;
+        });
         child.Signal(SIGKILL);
         child.Wait();
         if (child.output().find("\"level_completed\"") == std::string::npos) ++beforeResult;
         const Saved saved = ReadSaved(dir);
-        EXPECT_EQ(saved.level, 2) << "the next level is kept";
-        EXPECT_EQ(saved.money, reward) << "and the reward";
+        const std::string out = child.output();
+        EXPECT_EQ(saved.level, 2) << "the next level is kept\n" << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+        EXPECT_EQ(saved.money, reward) << "and the reward\n" << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
         fs::remove_all(dir);
     }
     // The machine's pace varies under load; a quarter of the kills before the result is enough to

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flow/AttemptLog.h"
 #include "flow/GameManager.h"
 #include "flow/LevelCamera.h"
 #include "level/GameScene.h"
@@ -158,6 +159,25 @@ TEST_F(GameFlowTest, FreshInstallStartsOnLevelOneAndReportsIt) {
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_NE(ev[0].find("\"event\": \"level_started\", \"level\": 1"), std::string::npos) << ev[0];
     EXPECT_EQ(MainCameraObject()->position(), LevelCamera::kPrepareCameraPosition);
+}
+
+// Wherever a layout puts the lumberjack, the title close-up and the play camera stand where they
+// would for him at the usual start, moved with him: the level opens on him framed the same.
+TEST_F(GameFlowTest, TheCamerasFrameTheLumberjackTheSameWhereverHeStarts) {
+    Load();
+    SceneObject* cam = MainCameraObject();
+    ASSERT_TRUE(cam);
+    if (!cam->GetComponent<Camera>()) cam->AddComponent<Camera>()->fieldOfView = 55;  // the play scene's lens
+    SceneObject* him = NewObject("Lumberjack");
+    him->SetPosition(LevelCamera::kLumberjackStart);
+    const Vec3 closeUp = LevelCamera::PreparePosition(him) - him->position();
+    const Vec3 play = LevelCamera::PlayPosition(him) - him->position();
+    EXPECT_EQ(closeUp, LevelCamera::kPrepareCameraPosition - LevelCamera::kLumberjackStart);
+    for (Vec3 at : {Vec3{0, 0, 8}, Vec3{-5, 0, -3}, Vec3{12, 0, 4}}) {
+        him->SetPosition(at);
+        EXPECT_LT(glm::length(LevelCamera::PreparePosition(him) - at - closeUp), 1e-4f) << at.x << ", " << at.z;
+        EXPECT_LT(glm::length(LevelCamera::PlayPosition(him) - at - play), 1e-4f) << at.x << ", " << at.z;
+    }
 }
 
 TEST_F(GameFlowTest, TheIntroShowsTheGoalsThenSwingsToHimAndTheStartTapCutsItShort) {
@@ -577,6 +597,9 @@ TEST_F(GameFlowTest, TheSettingsScreenPausesPlayAndClosingItResumes) {
     gm.settingsUI->Hide();
     EXPECT_FALSE(gm.IsPaused());
     EXPECT_EQ(GameReport::Build()["paused"], false);
+    gm.ControlMove({500, 900});  // the finger that steered before the settings, still down
+    EXPECT_EQ(gm.GetRockerValue(), 0) << "a steer starts from a new press";
+    EXPECT_FALSE(gm.IsSteering());
     engine.RunSeconds(0.5f, 0.02f);
     EXPECT_TRUE(due);
     EXPECT_GT(thing->position().x, at.x);
@@ -628,6 +651,22 @@ TEST_F(GameFlowTest, APressBehindTheSettingsSteersNothingAfterTheResume) {
         Input::FeedFingerUp(2, {300, 500});
         engine.RunFrame(0.02f);
     }
+}
+
+// Each attempt's seconds run from its own level's load to its result.
+TEST_F(GameFlowTest, EveryAttemptTimesItsOwnLevel) {
+    GameManager& first = Load();
+    engine.RunSeconds(2, 0.02f);
+    first.ShowResult(true);
+    first.ReloadLevel();
+    engine.RunFrames(2, 0.02f);  // the load at the frame's end, then the new level's first frame
+    ASSERT_EQ(AttemptLog::Current()->attempts().size(), 2u) << "the level was loaded again";
+    engine.RunSeconds(1, 0.02f);
+    GameManager::instance->ShowResult(true);
+    const auto attempts = GameReport::Build()["attempts"];
+    ASSERT_EQ(attempts.size(), 2u);
+    EXPECT_NEAR(attempts[0]["seconds"].get<double>(), 2.0, 0.05);
+    EXPECT_NEAR(attempts[1]["seconds"].get<double>(), 1.0, 0.05);
 }
 
 TEST_F(GameFlowTest, ASecondControllerNeverTakesOver) {

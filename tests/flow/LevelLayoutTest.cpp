@@ -1,7 +1,8 @@
 // What every level layout must hold, checked on the layouts as the game data lists them: the wood
 // needs rise, no beast can see the lumberjack where he starts, the boat's route stays out of every
 // beast's reach, the ship is handed wood out of every patrol's sight, and nothing a player must see
-// (a net, a beast's walk, the ladder's foot) hides behind a tree's crown from the play camera.
+// (a net, a beast's walk, the ladder's foot) hides behind a tree's crown from the play camera, and
+// whatever stands in his way stops him and the beasts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "level/GameScene.h"
 #include "level/LevelControl.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/json/Json.h"
 #include "platform/nav/NavMarkers.h"
 #include "platform/nav/NavScanner.h"
@@ -28,6 +30,7 @@
 #include "player/PlayerControl.h"
 #include "state/DataCenter.h"
 #include "state/G.h"
+#include "state/LevelPlan.h"
 #include "state/ObjectPoolManager.h"
 #include "targets/Ladder.h"
 #include "targets/TargetShip.h"
@@ -159,6 +162,30 @@ TEST_F(LevelLayouts, TwelveLevelsWithWoodNeedsRisingFromTenToForty) {
         });
 }
 
+// A level that asks more wood than its trees can give is never finished: the player chops every
+// tree and waits for good. Every level the game plays, its layouts' own pass and every pass after
+// the last (one piece more each time, up to the cap), must be winnable for sure.
+TEST_F(LevelLayouts, NoLevelAsksMoreWoodThanItsTreesAreSureToGive) {
+    const EndlessConfig& endless = G::dc().gd.endless;
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout& l) {
+            EXPECT_EQ(scene->WinnableNeed(l.need), l.need) << "level " << n;
+            for (int level = count + 1; level <= count + 200; ++level) {
+                if (LevelPlan::Layout(level, count, endless) != n) continue;
+                const int need = LevelPlan::Need(level, l.need, count, endless);
+                EXPECT_EQ(scene->WinnableNeed(need), need) << "level " << level << " on layout " << n;
+            }
+        });
+    // Layout 1's trees never grow again: twelve sections in all, one piece a blow at the least.
+    With(1, [&](const Layout&) {
+        LogCapture log;
+        EXPECT_EQ(scene->WinnableNeed(1000), 12);
+        EXPECT_TRUE(log.Contains("level layout 'Level1' asks for 1000 wood, more than its trees are sure to give (12), so it "
+                                 "could never be won for sure; it asks for 12 instead"));
+        EXPECT_EQ(scene->WinnableNeed(12), 12);
+    });
+}
+
 TEST_F(LevelLayouts, NoBeastCanSeeTheLumberjackWhereHeStarts) {
     for (int n = 1; n <= count; ++n)
         With(n, [&](const Layout& l) {
@@ -216,6 +243,37 @@ TEST_F(LevelLayouts, NothingAPlayerMustSeeHidesBehindACrownFromThePlayCamera) {
                             << "level " << n << ": (" << p.x << ", " << p.z << ") hides behind the crown at (" << crown.center.x
                             << ", " << crown.center.z << ") with the lumberjack at (" << (p + stand).x << ", " << (p + stand).z << ")";
                 }
+        });
+}
+
+// What stands on the ground in his way (rocks, boulders, stumps, bushes, pumpkins, ponds) stops him
+// and the beasts alike: a solid collider that the navigation mesh leaves out, as with the rocks.
+TEST_F(LevelLayouts, EveryPropInHisWayStopsHimAndTheBeastsGoRoundIt) {
+    for (int n = 1; n <= count; ++n)
+        With(n, [&](const Layout&) {
+            NavMesh& mesh = NavSystem::Current()->Mesh();
+            ASSERT_TRUE(mesh.ready()) << "level " << n;
+            int props = 0;
+            for (const char* group : {"Rocks", "Props"}) {
+                SceneObject* holder = scene->level->object().FindChild(group);
+                if (!holder) continue;
+                for (SceneObject* prop : holder->children()) {
+                    if (prop->name().rfind("Reeds", 0) == 0) continue;  // reeds bend as he walks through
+                    ++props;
+                    const std::string what = "level " + std::to_string(n) + ": " + prop->name();
+                    Collider* solid = nullptr;
+                    for (Collider* c : prop->GetComponents<Collider>())
+                        if (!c->isTrigger()) solid = c;
+                    ASSERT_TRUE(solid) << what << " does not stop him";
+                    EXPECT_TRUE(prop->GetComponent<NavObstacle>()) << what << " is not an obstacle of the beasts' ground";
+                    // Nowhere on the beasts' ground inside it.
+                    const ColliderGeometry g = solid->worldGeometry();
+                    const float inner = std::min(g.halfExtents.x, g.halfExtents.z);
+                    auto near = mesh.ClosestPoint(Vec3(g.center.x, 0, g.center.z), Vec3(inner, 1.0f, inner));
+                    EXPECT_FALSE(near && math::DistanceXZ(*near, g.center) < inner * 0.9f) << what << " is walked through";
+                }
+            }
+            EXPECT_GE(props, 2) << "level " << n << " has nothing in his way";
         });
 }
 

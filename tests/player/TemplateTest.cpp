@@ -47,7 +47,7 @@ protected:
 
 TEST_F(GameTemplates, EveryLevelLoadsWithItsLumberjackTreesAndNeed) {
     LogCapture log;
-    const int needs[] = {10, 12, 16, 18, 20, 22, 24, 24, 28, 30, 34, 40};
+    const int needs[] = {10, 12, 16, 18, 24, 24, 25, 30, 36, 36, 40, 40};
     for (int n = 1; n <= 12; ++n) {
         scene->CreateScene(n);
         ASSERT_TRUE(scene->level) << n;

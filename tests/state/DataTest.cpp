@@ -177,16 +177,17 @@ TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
     LogCapture logs;
     G::dc().Load();
     const GameData& gd = G::dc().gd;
-    EXPECT_EQ(gd.levelDict.size(), 3u);  // two entries share id 2
+    EXPECT_EQ(gd.levelDict.size(), 4u) << "every level counts: the second id 2 is mended";
     EXPECT_EQ(gd.maxRetryAdSeqId, 7);
     ASSERT_EQ(gd.trees.size(), 2u);
     EXPECT_EQ(gd.trees[1].nameStr, "TreeShort");
     EXPECT_TRUE(logs.Contains("tree kind 'Palm' is not a tree type"));
+    EXPECT_TRUE(logs.Contains("levels[2].id: 2 is the id of levels[1] too; 4 is used"));
     EXPECT_EQ(logs.Count("is given more than once"), 0);
     // Level n is the n-th entry, the last one included; beyond the list comes the empty entry.
     struct Case {
         int level, id, showAd;
-    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 1}, {3, 2, 0}, {4, 3, 0}, {5, 0, 0}, {9, 0, 0}};
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 1}, {3, 4, 0}, {4, 3, 0}, {5, 0, 0}, {9, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(gd.GetLevelData(c.level).id, c.id) << c.level;
         EXPECT_EQ(gd.GetLevelData(c.level).showAd, c.showAd) << c.level;
@@ -203,6 +204,44 @@ TEST_F(DataCenterTest, GameDataIndexesLevelsAndRaisesTheRetryStep) {
         EXPECT_TRUE(noTrees.Contains("game data " + (dir / "res" / "game_data.json").string() + " has no tree kinds"));
         EXPECT_EQ(G::dc().gd.levelDict.size(), 1u) << "the file's levels stay";
     }
+}
+
+// The values measured in the game data: each one outside its range falls back with one line naming
+// the file, the key and the value, once a run however often the play scene reads the data again.
+TEST_F(DataCenterTest, GameDataOutsideItsRangesFallsBackWithOneLineEach) {
+    WriteGameData(R"({"levels": [{"id": 1}, {"id": -5}, {"id": 1}, {"id": 4}, {"id": 1000}, {"id": 1001}],
+        "userConfig": {"minTouchRadius": -1e9, "maxTouchRadius": 200},
+        "endless": {"firstLayout": -5, "minNeed": 2147483647},
+        "trees": [{"nameStr": "TreeHeight", "count": -5}, {"nameStr": "TreeMid", "count": 1000000000}, {"nameStr": "TreeShort", "count": 3}]})");
+    LogCapture logs;
+    G::dc().Load();
+    const std::string file = (dir / "res" / "game_data.json").string() + ": ";
+    const char* said[] = {
+        "levels[1].id: -5 is outside 1..1000; 2 is used",
+        "levels[2].id: 1 is the id of levels[0] too; 3 is used",
+        "levels[5].id: 1001 is outside 1..1000; 6 is used",
+        "userConfig.minTouchRadius: -1000000000 is outside 0..2000; 5 is used",
+        "endless.firstLayout: -5 is outside 1..1000; 4 is used",
+        "endless.minNeed: 2147483647 is outside 1..10000; 40 is used",
+        "trees[0].count: -5 is outside 0..200; 0 is used",
+        "trees[1].count: 1000000000 is outside 0..200; 0 is used",
+    };
+    for (const char* line : said) EXPECT_EQ(logs.Count(file + line), 1) << line;
+    EXPECT_EQ(logs.lines().size(), std::size(said)) << "nothing else is said";
+    const GameData& gd = G::dc().gd;
+    std::vector<int> ids;
+    for (const LevelData& l : gd.levels) ids.push_back(l.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 1000, 6}));
+    EXPECT_EQ(gd.levelDict.size(), 6u);
+    EXPECT_EQ(gd.userConfig.minTouchRadius, 5);
+    EXPECT_EQ(gd.userConfig.maxTouchRadius, 200);
+    EXPECT_EQ(gd.endless.firstLayout, 4);
+    EXPECT_EQ(gd.endless.minNeed, 40);
+    EXPECT_EQ(gd.trees.at(1).count, 0);
+    EXPECT_EQ(gd.trees.at(2).count, 3);
+    G::dc().Load();  // the next play scene
+    EXPECT_EQ(logs.lines().size(), std::size(said)) << "said once a run";
+    EXPECT_EQ(G::dc().gd.levelDict.size(), 6u);
 }
 
 TEST_F(DataCenterTest, MalformedGameDataFallsBackAndSaysWhere) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/GameView.h"
 #include "player/LumberScene.h"
 #include "platform/core/Log.h"
 #include "trees/ItemDrop.h"
@@ -287,7 +288,7 @@ TEST_F(SpawnerTest, AFelledPatchGrowsBackTogetherOnceTheLumberjackHasBeenAwayThr
     for (size_t i = 0; i < 5; ++i) {
         SceneObject* t = spawner->treeList[i].get();
         EXPECT_EQ(t->parent(), patch);
-        EXPECT_NEAR(t->position().y, 0.0f, 1e-5f);
+        EXPECT_NEAR(t->position().y, 0.5f, 1e-5f);  // on the patch's own ground, as on a plateau
         EXPECT_LE(math::DistanceXZ(t->position(), patch->position()), 3.0f + 1e-4f);
         Tree* tree = t->GetComponent<Tree>();
         EXPECT_EQ(tree->poolName, "TreePool_" + EnumName(tree->type));
@@ -341,8 +342,16 @@ TEST_F(TreeTest, APieceArmsThreeTenthsAfterItsFirstContactAndFliesToTheLumberjac
     pc->object().SetPosition({0, 0, -0.8f});
     engine.RunSeconds(0.2f, 0.02f);
     EXPECT_FALSE(w->m_bIsPickedUp);  // reported, but not armed yet
+    // The autopilot's view: a piece on the ground to go for, not once it flies to him.
+    auto toGoFor = [piece] {
+        GameView view;
+        GameView::Read(view);
+        return std::any_of(view.pieces.begin(), view.pieces.end(), [piece](const GameView::Piece& p) { return p.object.get() == piece; });
+    };
+    EXPECT_TRUE(toGoFor());
     engine.RunSeconds(0.12f, 0.02f);
     EXPECT_TRUE(w->m_bIsPickedUp);
+    EXPECT_FALSE(toGoFor()) << "flying to him";
     EXPECT_FALSE(piece->GetComponent<Collider>()->enabled());
     Vec3 at = piece->position();
     w->PickedUp(pc->woodFlyPos.get());  // a second report while flying changes nothing

@@ -1,5 +1,5 @@
 // The browser's storage with more than one page of the game, and storage that fails: two windows
-// of one origin never undo each other's progress, and a browser whose IndexedDB is missing,
+// or tabs of one origin never undo each other's progress or settings, and a browser whose IndexedDB is missing,
 // refuses to open or is out of quota lets the game play on, says so once on screen, and keeps
 // trying at every save.
 import { after, before, describe, test } from 'node:test';
@@ -30,6 +30,8 @@ const keptText = (page) => page.evaluate(() => new Promise((done) => {
 }));
 
 const levelOf = (text) => { try { return JSON.parse(text).Level || 1; } catch { return 0; } };
+// A switch as kept: 1 on (also when never saved), 0 off.
+const switchOf = (text, key) => { try { return JSON.parse(text)[key] ?? 1; } catch { return -1; } };
 const moneyOf = (text) => {
   try { return JSON.parse(JSON.parse(text).data_center).values[0]; } catch { return 0; }
 };
@@ -65,17 +67,23 @@ describe('the saved state in the browser', () => {
     return c;
   }
 
+  // The game opened playing itself in `page`, until its win of level 1 is kept: the coins it paid.
+  async function winFirstLevel(page) {
+    await openGame(page, site.url, '?autoplay=1');
+    await waitForReport(page, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
+    const won = await waitForKept(page, (t) => levelOf(t) === 2, 'the win');
+    const coins = moneyOf(won);
+    assert.ok(coins >= 50, `the reward is kept: ${won}`);
+    return coins;
+  }
+
   test('two windows of one origin: a window that waited on level 1 while the other won it keeps the win when it saves', async () => {
     const c = await context();
     try {
       const waiting = await c.page();
       await openGame(waiting, site.url);
       const playing = await c.page();
-      await openGame(playing, site.url, '?autoplay=1');
-      await waitForReport(playing, (r) => r.result === 'won', { timeout: 120000, what: 'the won first level' });
-      const won = await waitForKept(playing, (t) => levelOf(t) === 2, 'the win');
-      const coins = moneyOf(won);
-      assert.ok(coins >= 50, `the reward is kept: ${won}`);
+      const coins = await winFirstLevel(playing);
       // The waiting window heard of the save while it was behind: brought to the front, still on
       // its title, it shows the level and the money the other saved.
       await waitForReport(waiting, (r) => r.money === coins, { timeout: 10000, what: 'the other window\'s coins' });
@@ -95,6 +103,53 @@ describe('the saved state in the browser', () => {
       assert.equal(r.level, 2);
       assert.equal(r.money, coins);
       for (const p of [waiting, fresh]) assert.deepEqual(errorsOf(p), []);
+    } finally {
+      await c.close();
+    }
+  });
+
+  // The settings screen of a 405 x 720 page: the gear under the money, the two switches and OK.
+  const GEAR = [W - 36, 97], SOUND = [296, 325], VIBRATION = [296, 389], OK = [202, 449];
+  async function switchOff(page, where) {
+    await page.bringToFront();
+    await page.touchscreen.tap(...GEAR);
+    await waitForReport(page, (r) => r.paused, { timeout: 5000, what: 'the settings screen' });
+    await page.touchscreen.tap(...where);
+    await new Promise((ok) => setTimeout(ok, 300));
+    await page.touchscreen.tap(...OK);
+    await waitForReport(page, (r) => !r.paused, { timeout: 5000, what: 'play back from the settings' });
+  }
+
+  test('two tabs of one origin: a tab that changes a setting while the other wins keeps the win, and the other keeps the setting', async () => {
+    const c = await context();
+    try {
+      // B switches the sound off on its title, then A plays and wins level 1.
+      const b = await c.page();
+      await openGame(b, site.url);
+      await switchOff(b, SOUND);
+      const a = await c.page();
+      const coins = await winFirstLevel(a);
+      // B, back in front on the level the other tab saved, switches the vibration off too, and goes
+      // into the background: it saves.
+      await b.bringToFront();
+      await waitForReport(b, (r) => r.money === coins && r.level === 2 && r.hud.level === 'Level 2',
+        { timeout: 10000, what: 'the other tab\'s level and coins' });
+      await switchOff(b, VIBRATION);
+      await setHidden(b, true);
+      const kept = await waitForKept(b, (t) => switchOf(t, 'Haptics') === 0, 'the vibration switched off');
+      assert.equal(levelOf(kept), 2, `the setting's save kept the won level: ${kept}`);
+      assert.equal(moneyOf(kept), coins, `and every coin, once: ${kept}`);
+      assert.equal(switchOf(kept, 'Audio'), 0, `and the sound switched off before the win: ${kept}`);
+
+      await a.close();
+      await b.close();
+      const fresh = await c.page();
+      const r = await openGame(fresh, site.url);
+      assert.equal(r.level, 2);
+      assert.equal(r.money, coins);
+      const after = await keptText(fresh);
+      assert.deepEqual([switchOf(after, 'Audio'), switchOf(after, 'Haptics')], [0, 0], after);
+      assert.deepEqual(errorsOf(fresh), []);
     } finally {
       await c.close();
     }

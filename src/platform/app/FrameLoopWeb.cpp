@@ -2,12 +2,22 @@
 // (silences the game and saves, through the background hook); a page shown again goes on from where
 // it was. The page says when it is out of sight (page.js: a hidden tab, or a host page that hides or
 // scrolls away the frame the game plays in), through axe_page_shown.
+//
+// Files are read ahead between frames (platform/scene/ReadAhead.h): each queued job runs in a task
+// of its own (a message the page posts to itself, so the browser takes its touches and draws in
+// between, with no wait for an animation frame), the game's frames wait while any is queued, and
+// the frame after them does not count the time they took. The start queues the declaration of the
+// behaviour types in slices that way too. The page's loading screen stays until the first frame
+// drawn with nothing left to read and no scene waiting to be built: the level is there to see.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/app/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Lifecycle.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/ReadAhead.h"
 
 namespace platform {
 namespace {
@@ -17,12 +27,27 @@ EM_JS(void, axe_first_frame, (), {
     if (typeof Module.onFirstFrame === 'function') Module.onFirstFrame();
 });
 
+// Asks the page for a task of its own soon, which runs the next job read ahead.
+EM_JS(void, axe_ask_task, (), {
+    if (!Module.axeTasks) {
+        Module.axeTasks = new MessageChannel();
+        Module.axeTasks.port1.onmessage = function () { Module['_axe_between_frames'](); };
+    }
+    Module.axeTasks.port2.postMessage(0);
+});
+
+// The behaviour types not declared yet, a few at a time (each is declared anyway when first used).
+void DeclareTypes() {
+    if (ComponentRegistry::Get().DeclareSome(12) > 0) read_ahead::Queue(DeclareTypes);
+}
+
 struct LoopState {
     FrameLoopHooks hooks;
     double last = 0;
     bool shown = false;
     bool paused = false;
     bool finished = false;
+    int unsettled = 0;  // frames drawn before the start settled
 };
 
 LoopState& State() {
@@ -33,6 +58,10 @@ LoopState& State() {
 void Step(void* arg) {
     auto& s = *static_cast<LoopState*>(arg);
     if (s.finished) return;
+    if (read_ahead::Pending() > 0) {
+        s.last = s.hooks.now();
+        return;
+    }
     const double now = s.hooks.now();
     const float dt = static_cast<float>(s.hooks.fixedStep > 0 ? s.hooks.fixedStep : now - s.last);
     s.last = now;
@@ -42,7 +71,9 @@ void Step(void* arg) {
         s.hooks.finish();
         return;
     }
-    if (!s.shown) {
+    // A start that never settles (a scene asked for again and again) still shows after 120 frames.
+    const bool settled = read_ahead::Pending() == 0 && !(Engine::HasCurrent() && Engine::Current().world().sceneLoadPending());
+    if (!s.shown && (settled || ++s.unsettled >= 120)) {
         s.shown = true;
         axe_first_frame();
     }
@@ -62,7 +93,15 @@ void SetShown(LoopState& s, bool shown) {
         s.last = s.hooks.now();
         lifecycle::SetForeground(true);
         emscripten_resume_main_loop();
+        if (read_ahead::Pending() > 0) axe_ask_task();
     }
+}
+
+void BetweenFrames(LoopState& s) {
+    if (s.finished || s.paused) return;  // what is queued waits for the page to be shown again
+    read_ahead::RunOne();
+    s.last = s.hooks.now();
+    if (read_ahead::Pending() > 0) axe_ask_task();
 }
 
 }  // namespace
@@ -71,6 +110,9 @@ void RunFrameLoop(FrameLoopHooks hooks) {
     LoopState& s = State();
     s.hooks = std::move(hooks);
     s.last = s.hooks.now();
+    read_ahead::SetEnabled(true);
+    read_ahead::SetWake(axe_ask_task);
+    read_ahead::Queue(DeclareTypes);
     // Frame rate 0: the page's animation frames. Simulating an endless loop leaves this function
     // without unwinding its callers' stack, so the engine that RunApp made stays where it is.
     emscripten_set_main_loop_arg(Step, &s, 0, 1);
@@ -80,3 +122,6 @@ void RunFrameLoop(FrameLoopHooks hooks) {
 
 // From the page: 0 when the game went out of the player's sight, 1 when it is back.
 extern "C" EMSCRIPTEN_KEEPALIVE void axe_page_shown(int shown) { platform::SetShown(platform::State(), shown != 0); }
+
+// From the page: a task of its own for the next job read ahead (see axe_ask_task).
+extern "C" EMSCRIPTEN_KEEPALIVE void axe_between_frames() { platform::BetweenFrames(platform::State()); }

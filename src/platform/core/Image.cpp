@@ -25,14 +25,41 @@ Image::Image(int width, int height, Color fill) : width_(std::max(0, width)), he
     }
 }
 
+Image Image::WhiteWithAlpha(int width, int height, float alpha) {
+    Image img;
+    img.width_ = std::max(0, width);
+    img.height_ = std::max(0, height);
+    img.channels_ = 1;
+    img.pixels_.assign(static_cast<size_t>(img.width_) * img.height_, ToByte(alpha));
+    return img;
+}
+
+const uint8_t* Image::Rgba8Rows(int first, int count, std::vector<uint8_t>& scratch) const {
+    const size_t from = static_cast<size_t>(first) * width_, n = static_cast<size_t>(count) * width_;
+    if (channels_ == 4) return pixels_.data() + from * 4;
+    scratch.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* o = &scratch[i * 4];
+        o[0] = o[1] = o[2] = 255;
+        o[3] = pixels_[from + i];
+    }
+    return scratch.data();
+}
+
 Color Image::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    if (channels_ == 1) return {1, 1, 1, pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x] / 255.0f};
     size_t i = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
 }
 
 void Image::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (channels_ == 1) {  // white: only the alpha is kept
+        pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x] = ToByte(c.a);
+        ++version_;
+        return;
+    }
     size_t i = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
     pixels_[i] = ToByte(c.r);
     pixels_[i + 1] = ToByte(c.g);
@@ -68,13 +95,19 @@ bool Image::SavePng(const std::string& path, std::string& error) const {
         error = "cannot write an empty image to '" + path + "'";
         return false;
     }
-    return png::Write(path, width_, height_, 4, pixels_.data(), error);
+    std::vector<uint8_t> rgba;
+    return png::Write(path, width_, height_, 4, Rgba8Rows(0, height_, rgba), error);
 }
 
 bool Image::SavePngAndClear(const std::string& path, std::string& error) {
     if (empty()) {
         error = "cannot write an empty image to '" + path + "'";
         return false;
+    }
+    if (channels_ == 1) {
+        const bool ok = SavePng(path, error);
+        *this = Image();
+        return ok;
     }
     bool opaque = true;
     for (size_t i = 3; i < pixels_.size() && opaque; i += 4) opaque = pixels_[i] == 255;

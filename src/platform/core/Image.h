@@ -1,5 +1,7 @@
 // An RGBA8 picture in memory: what PNG files load into, what masks are read from, what the
-// renderer uploads as textures and what screenshots are written from. Row 0 is the top row.
+// renderer uploads as textures and what screenshots are written from. Row 0 is the top row. A
+// picture of white with only its coverage varying (a font's glyphs) can keep one byte a pixel, its
+// alpha, and reads everywhere as the same picture in RGBA8: a quarter of the memory.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +18,15 @@ public:
 
     Image() = default;
     Image(int width, int height, Color fill = Color::Clear());
+    // White all over, of alpha `alpha`, kept as one byte a pixel.
+    static Image WhiteWithAlpha(int width, int height, float alpha = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
-    // Four bytes per pixel, rows from the top.
+    // Bytes per pixel: 4 (RGBA8), or 1 for a white picture that keeps its alpha only.
+    int channels() const { return channels_; }
+    // channels() bytes per pixel, rows from the top.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::vector<uint8_t>& pixels() { return pixels_; }
 
@@ -30,6 +36,9 @@ public:
     // Increases whenever the pixels change through SetPixel or Touch (renderers re-upload then).
     uint32_t version() const { return version_; }
     void Touch() { ++version_; }
+    // RGBA8 of `count` rows from row `first` (from the top), whatever the picture keeps: its own
+    // bytes for RGBA8, else a copy in `scratch`.
+    const uint8_t* Rgba8Rows(int first, int count, std::vector<uint8_t>& scratch) const;
 
     // PNG files. On failure the error names the file and the reason.
     static bool LoadPng(const std::string& path, Image& out, std::string& error);
@@ -44,6 +53,7 @@ private:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     uint32_t version_ = 1;
+    int channels_ = 4;
 };
 
 }  // namespace platform

@@ -14,6 +14,13 @@
 //   Result r = JsonRead(text, gd);       // r.error: "levels[2].id: expected a whole number, found a string"
 //   std::string out = JsonWrite(gd);         // compact, members in declared order
 //
+// A number member may carry the range the text may give it, with the value that stands in for one
+// outside; the read then notes what it replaced, one line a member:
+//
+//   f.Field("minTouchRadius", &UserConfig::minTouchRadius).Within(0.0f, 2000.0f, 5.0f);
+//   JsonNotes notes;
+//   JsonRead(text, gd, &notes);  // "userConfig.minTouchRadius: -1000000000 is outside 0..2000; 5 is used"
+//
 // Reading: members absent from the text keep the record's values (its defaults); members the record
 // does not declare are ignored; a member of the wrong type, a number out of range or a malformed text
 // is an error whose message names the member path or the line and column. On an error the record is
@@ -24,15 +31,18 @@
 // these, and std::map from std::string or int keys (JSON object keys) to any of these.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/NumberLimits.h"
 #include "platform/core/Result.h"
 #include "platform/core/Traits.h"
 
@@ -66,6 +76,10 @@ bool JsonGetString(const JsonValue& v, std::string& out, std::string& why);
 // A float written with the fewest digits that read back as the same float (0.1f -> 0.1).
 JsonValue JsonFromFloat(float f);
 
+// What a read replaced (numbers outside their members' ranges), one line each, starting with the
+// member's path.
+using JsonNotes = std::vector<std::string>;
+
 template <class T>
 struct JsonCodec;
 
@@ -76,8 +90,12 @@ public:
     struct Member {
         std::string name;
         // Reads the member's JSON value into the record; on failure appends to `path` and sets `why`.
-        std::function<bool(const JsonValue&, T&, std::string& path, std::string& why)> read;
+        std::function<bool(const JsonValue&, T&, std::string& path, std::string& why, JsonNotes& notes)> read;
         std::function<JsonValue(const T&)> write;
+        // int and float members: the value as a number, and its replacement (Within).
+        std::function<double(const T&)> number;
+        std::function<void(T&, double)> setNumber;
+        std::optional<NumberLimits> limits;
     };
 
     template <class M, class B>
@@ -85,11 +103,26 @@ public:
     JsonFields& Field(std::string name, M B::*member) {
         Member m;
         m.name = std::move(name);
-        m.read = [member](const JsonValue& j, T& rec, std::string& path, std::string& why) {
-            return JsonCodec<M>::Read(j, rec.*member, path, why);
+        m.read = [member](const JsonValue& j, T& rec, std::string& path, std::string& why, JsonNotes& notes) {
+            return JsonCodec<M>::Read(j, rec.*member, path, why, notes);
         };
         m.write = [member](const T& rec) { return JsonCodec<M>::Write(rec.*member); };
+        if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float>) {
+            m.number = [member](const T& rec) { return static_cast<double>(rec.*member); };
+            m.setNumber = [member](T& rec, double v) { rec.*member = static_cast<M>(v); };
+        }
         members.push_back(std::move(m));
+        return *this;
+    }
+
+    // The values the text may give the member declared last, an int or a float: one outside lo..hi
+    // is replaced by `fallback` (itself within them) and noted.
+    template <class N>
+        requires std::is_same_v<N, int> || std::is_same_v<N, float>
+    JsonFields& Within(N lo, N hi, N fallback) {
+        assert(!members.empty() && members.back().number && "Within follows the Field it limits, a number");
+        assert(lo <= fallback && fallback <= hi && "the fallback lies within the limits");
+        members.back().limits = NumberLimits{static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(fallback)};
         return *this;
     }
 
@@ -120,7 +153,7 @@ bool ParseIntKey(const std::string& key, int& out);
 
 template <class T>
 struct JsonCodec {
-    static bool Read(const JsonValue& j, T& out, std::string& path, std::string& why) {
+    static bool Read(const JsonValue& j, T& out, std::string& path, std::string& why, JsonNotes& notes) {
         if constexpr (std::is_same_v<T, int>) {
             return JsonGetInt(j, out, why);
         } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -143,7 +176,11 @@ struct JsonCodec {
                 if (it == j.end()) continue;
                 size_t mark = path.size();
                 json_detail::AppendMember(path, m.name);
-                if (!m.read(*it, out, path, why)) return false;
+                if (!m.read(*it, out, path, why, notes)) return false;
+                if (m.limits && !m.limits->Holds(m.number(out))) {
+                    notes.push_back(path + ": " + m.limits->Note(m.number(out)));
+                    m.setNumber(out, m.limits->fallback);
+                }
                 path.resize(mark);
             }
             return true;
@@ -159,7 +196,7 @@ struct JsonCodec {
                 E e{};
                 size_t mark = path.size();
                 json_detail::AppendIndex(path, i);
-                if (!JsonCodec<E>::Read(j[i], e, path, why)) return false;
+                if (!JsonCodec<E>::Read(j[i], e, path, why, notes)) return false;
                 path.resize(mark);
                 list.push_back(std::move(e));
             }
@@ -187,7 +224,7 @@ struct JsonCodec {
                     key = it.key();
                 }
                 V v{};
-                if (!JsonCodec<V>::Read(it.value(), v, path, why)) return false;
+                if (!JsonCodec<V>::Read(it.value(), v, path, why, notes)) return false;
                 path.resize(mark);
                 map[key] = std::move(v);
             }
@@ -230,26 +267,29 @@ struct JsonCodec {
     }
 };
 
-// Reads a parsed value into `out` (left unchanged on an error).
+// Reads a parsed value into `out` (left unchanged on an error); what it replaced is added to
+// `notes` when given (nothing on an error).
 template <class T>
-Result JsonFrom(const JsonValue& j, T& out) {
+Result JsonFrom(const JsonValue& j, T& out, JsonNotes* notes = nullptr) {
     try {
         T tmp = out;
         std::string path, why;
-        if (!JsonCodec<T>::Read(j, tmp, path, why)) return Result::Fail((path.empty() ? "top level" : path) + ": " + why);
+        JsonNotes found;
+        if (!JsonCodec<T>::Read(j, tmp, path, why, found)) return Result::Fail((path.empty() ? "top level" : path) + ": " + why);
         out = std::move(tmp);
+        if (notes) notes->insert(notes->end(), found.begin(), found.end());
         return {};
     } catch (const std::exception& e) {
         return Result::Fail(std::string("cannot read the value: ") + e.what());
     }
 }
 
-// Parses `text` and reads it into `out` (left unchanged on an error).
+// Parses `text` and reads it into `out` (left unchanged on an error), as JsonFrom.
 template <class T>
-Result JsonRead(std::string_view text, T& out) {
+Result JsonRead(std::string_view text, T& out, JsonNotes* notes = nullptr) {
     JsonValue j;
     if (Result r = JsonParse(text, j); !r) return r;
-    return JsonFrom(j, out);
+    return JsonFrom(j, out, notes);
 }
 
 template <class T>

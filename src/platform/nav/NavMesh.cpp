@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <vector>
 #include <mutex>
+
+#include "platform/nav/NavMemory.h"
 
 namespace platform {
 namespace {
@@ -76,7 +78,7 @@ rcCompactHeightfield* CopyGround(const rcCompactHeightfield& from) {
 // would make. Bounded in entries and bytes; the oldest goes first.
 class BuiltMeshes {
 public:
-    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxEntries = 64;
     static constexpr size_t kMaxBytes = 32u << 20;
 
     // Into `k`, reusing its storage.
@@ -117,41 +119,91 @@ public:
             size = static_cast<int>(it->data.size());
             polygons = it->polygons;
             cellSize = it->cellSize;
-            if (it != entries_.begin()) {  // the newest is found first next time
-                Entry e = std::move(*it);
-                entries_.erase(it);
-                entries_.push_front(std::move(e));
-            }
+            std::rotate(entries_.begin(), it, it + 1);  // the newest is found first next time
             return true;
         }
         return false;
     }
 
-    void Keep(std::vector<unsigned char> key, const unsigned char* data, int size, int polygons, float cellSize) {
-        if (key.size() + static_cast<size_t>(size) > kMaxBytes / 4) return;  // one level must not crowd out the rest
+    void Keep(const std::vector<unsigned char>& key, const unsigned char* data, int size, int polygons, float cellSize) {
+        const size_t bytes = key.size() + static_cast<size_t>(size);
+        if (bytes > kMaxBytes / 4) return;  // one level must not crowd out the rest
         std::lock_guard lock(mutex_);
-        Entry e;
-        e.key = std::move(key);
-        e.data.assign(data, data + size);
-        e.polygons = polygons;
-        e.cellSize = cellSize;
-        bytes_ += e.key.size() + e.data.size();
-        entries_.push_front(std::move(e));
-        while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+        while (!entries_.empty() && bytes_ + bytes > kMaxBytes) {
             bytes_ -= entries_.back().key.size() + entries_.back().data.size();
             entries_.pop_back();
         }
+        // A new entry, or, when they are all taken, the oldest one with its lists' storage: to the front.
+        if (entries_.size() < kMaxEntries) entries_.emplace_back();
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        Entry& e = entries_.front();
+        bytes_ -= e.key.size() + e.data.size();
+        e.key.assign(key.begin(), key.end());
+        e.data.assign(data, data + size);
+        e.polygons = polygons;
+        e.cellSize = cellSize;
+        bytes_ += bytes;
     }
 
 private:
     std::mutex mutex_;
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
     size_t bytes_ = 0;
 };
 
 BuiltMeshes& Built() {
     static BuiltMeshes built;
     return built;
+}
+
+// The walkable ground as voxels, before any obstacle is cut out of it, kept by what it was built
+// from (the geometry and the parts of the build's settings it depends on): every mesh of a level
+// starts from the same ground (the beasts' and the autopilot's, and each rebuild as trees fall or
+// grow), so a build copies it instead of voxelising the ground again. A few grounds, the newest
+// first; each is what a build of its key would make.
+class KeptGrounds {
+public:
+    static constexpr size_t kMaxEntries = 4;
+
+    // A copy of the ground built from `key`, or null.
+    rcCompactHeightfield* Copy(const std::vector<unsigned char>& key) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key != key) continue;
+            rcCompactHeightfield* c = CopyGround(*it->ground);
+            if (it != entries_.begin()) std::rotate(entries_.begin(), it, it + 1);
+            return c;
+        }
+        return nullptr;
+    }
+
+    void Keep(const std::vector<unsigned char>& key, const rcCompactHeightfield& ground) {
+        rcCompactHeightfield* c = CopyGround(ground);
+        if (!c) return;
+        std::lock_guard lock(mutex_);
+        if (entries_.size() < kMaxEntries) entries_.emplace_back();
+        // The oldest (or the new one) to the front, its key's storage reused.
+        std::rotate(entries_.begin(), entries_.end() - 1, entries_.end());
+        entries_.front().key.assign(key.begin(), key.end());
+        entries_.front().ground.reset(c);
+    }
+
+private:
+    struct Free {
+        void operator()(rcCompactHeightfield* c) const { rcFreeCompactHeightfield(c); }
+    };
+    using Ground = std::unique_ptr<rcCompactHeightfield, Free>;
+    struct Entry {
+        std::vector<unsigned char> key;
+        Ground ground;
+    };
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+KeptGrounds& Grounds() {
+    static KeptGrounds grounds;
+    return grounds;
 }
 
 }  // namespace
@@ -164,11 +216,11 @@ struct NavMesh::Impl {
     int polygons = 0;
     float cellSize = 0;  // metres, as built
     float extents[3] = {2, 4, 2};
-    // The walkable ground as voxels, before obstacles are cut out of it, and what it was built from:
-    // when only obstacles change (a tree falls or grows) a build starts from a copy of it.
-    std::vector<unsigned char> groundKey;
-    std::vector<unsigned char> key;  // of the build going on (kept for its storage)
-    rcCompactHeightfield* ground = nullptr;
+    // A build's working lists, kept for their storage: its keys, the vertices as Recast takes them,
+    // an obstacle's outline.
+    std::vector<unsigned char> key, groundKey;
+    std::vector<float> verts;
+    std::vector<float> poly;
     // FindPath's working lists (a search never runs inside another).
     mutable dtPolyRef pathPolys[kMaxPathPolys];
     mutable float pathCorners[kMaxPathPolys * 3];
@@ -179,7 +231,6 @@ struct NavMesh::Impl {
     }
     ~Impl() {
         Free();
-        rcFreeCompactHeightfield(ground);
     }
     void Free() {
         dtFreeNavMeshQuery(query);
@@ -253,7 +304,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::NavMesh() : impl_((nav_memory::Install(), std::make_unique<Impl>())) {}
 NavMesh::~NavMesh() = default;
 
 void NavMesh::Clear() {
@@ -296,7 +347,8 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
             return Start(data, dataSize, polygons, cellSize, s, r) ? r : fail(r.error);
     }
 
-    std::vector<float> verts(static_cast<size_t>(nv) * 3);
+    std::vector<float>& verts = impl_->verts;
+    verts.resize(static_cast<size_t>(nv) * 3);
     for (int i = 0; i < nv; ++i) {
         verts[i * 3 + 0] = g.vertices[i].x;
         verts[i * 3 + 1] = g.vertices[i].y;
@@ -329,18 +381,24 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
 
     rcContext ctx(false);
     RecastParts p;
-    std::vector<unsigned char> groundKey;
+    // The ground depends on the grid, the slope and the agents' height and climb, not on their
+    // radius or margin: the beasts' mesh and the autopilot's share it.
+    std::vector<unsigned char>& groundKey = impl_->groundKey;
+    groundKey.clear();
     {
         auto put = [&groundKey](const void* q, size_t n) {
             const auto* b = static_cast<const unsigned char*>(q);
             groundKey.insert(groundKey.end(), b, b + n);
         };
-        put(&cfg, sizeof cfg);
+        const int grid[] = {cfg.width, cfg.height, cfg.walkableHeight, cfg.walkableClimb};
+        const float space[] = {cfg.cs,      cfg.ch,      cfg.bmin[0], cfg.bmin[1], cfg.bmin[2],
+                               cfg.bmax[0], cfg.bmax[1], cfg.bmax[2], cfg.walkableSlopeAngle};
+        put(grid, sizeof grid);
+        put(space, sizeof space);
         put(verts.data(), verts.size() * sizeof(float));
         put(g.triangles.data(), g.triangles.size() * sizeof(int));
     }
-    Impl& m = *impl_;
-    if (m.ground && m.groundKey == groundKey) p.chf = CopyGround(*m.ground);
+    p.chf = Grounds().Copy(groundKey);
     if (!p.chf) {
         p.hf = rcAllocHeightfield();
         if (!p.hf || !rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -356,9 +414,7 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
         p.chf = rcAllocCompactHeightfield();
         if (!p.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
             return fail("the compact heightfield could not be built");
-        rcFreeCompactHeightfield(m.ground);
-        m.ground = CopyGround(*p.chf);
-        m.groundKey = m.ground ? std::move(groundKey) : std::vector<unsigned char>{};
+        Grounds().Keep(groundKey, *p.chf);
     }
     // The edges of the ground first, alone: agents keep the margin from them and the radius as well.
     // (The kept copy of the ground is the one before this, so that any margin can start from it.)
@@ -369,7 +425,8 @@ Result NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     // Obstacles are cut out before the erosion, so agents keep their radius from them too.
     for (const NavVolume& o : g.obstacles) {
         if (o.outline.size() < 3) continue;
-        std::vector<float> poly;
+        std::vector<float>& poly = impl_->poly;
+        poly.clear();
         for (Vec2 c : o.outline) {
             poly.push_back(c.x);
             poly.push_back(o.yMin);
@@ -496,7 +553,7 @@ struct NavRoute::Impl {
     Impl() { corridor.init(kMaxPathPolys); }
 };
 
-NavRoute::NavRoute() : impl_(std::make_unique<Impl>()) {}
+NavRoute::NavRoute() : impl_((nav_memory::Install(), std::make_unique<Impl>())) {}
 NavRoute::~NavRoute() = default;
 
 void NavRoute::Clear() {

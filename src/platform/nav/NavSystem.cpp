@@ -151,6 +151,7 @@ NavSystem::NavSystem(Engine& engine) : engine_(engine) {
 }
 
 NavSystem::~NavSystem() {
+    prebuild_.Wait();
     // Markers outlive the system only when the Engine goes; they must not call back then.
     for (NavMarker* m : markers_) m->Forget();
     if (g_current == this) g_current = previous_;
@@ -159,8 +160,15 @@ NavSystem::~NavSystem() {
 NavSystem* NavSystem::Current() { return g_current; }
 
 NavMesh& NavSystem::Mesh() {
+    wanted_ = true;
     if (dirty_) Rebuild();
     return mesh_;
+}
+
+void NavSystem::Prepare() {
+    if (!wanted_) return;
+    GatherInto(gathered_);
+    if (!gathered_.triangles.empty()) prebuild_.Start(gathered_, settings());
 }
 
 NavGeometry NavSystem::Gather() const {
@@ -189,17 +197,20 @@ void NavSystem::GatherInto(NavGeometry& g) const {
     g.obstacles.resize(obstacles);
 }
 
-Result NavSystem::Rebuild() {
-    NavBuildSettings s;
-    if (auto* scanner = engine_.world().FindComponent<NavScanner>()) s = scanner->settings();
-    return Rebuild(s);
+NavBuildSettings NavSystem::settings() const {
+    if (auto* scanner = engine_.world().FindComponent<NavScanner>()) return scanner->settings();
+    return {};
 }
+
+Result NavSystem::Rebuild() { return Rebuild(settings()); }
 
 Result NavSystem::Rebuild(const NavBuildSettings& settings) {
     dirty_ = false;
     ++builds_;
     NavGeometry& g = gathered_;
     GatherInto(g);
+    // A build of this very geometry started ahead is waited for: its mesh is then found made.
+    prebuild_.WaitFor(g, settings);
     if (g.triangles.empty()) {
         mesh_.Clear();
         if (!warnedEmpty_) log::Warn("navigation: no collider is marked NavWalkable; path agents stand still");

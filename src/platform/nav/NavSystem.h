@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavPrebuild.h"
 #include "platform/scene/World.h"
 
 #include <vector>
@@ -33,6 +34,8 @@ public:
     Result Rebuild();
     void MarkDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
+    // The settings a rebuild takes: the scanner's, or the defaults.
+    NavBuildSettings settings() const;
     int buildCount() const { return builds_; }
     // What the markers give now (for tests and tools).
     NavGeometry Gather() const;
@@ -40,6 +43,11 @@ public:
     void GatherInto(NavGeometry& g) const;
 
     void OnSceneUnloading(Scene&) override { dirty_ = true; }
+    // Starts building the mesh of the markers' geometry as it is now on another thread, while agents
+    // use the mesh: for one who sees the ground change before the markers do (the autopilot's map
+    // sees a felled tree's collider go), so that the rebuild the markers' change then asks for
+    // finds it made.
+    void Prepare();
 
     // Called by the markers.
     void AddMarker(NavMarker* m);
@@ -53,7 +61,9 @@ private:
     bool dirty_ = true;
     int builds_ = 0;
     bool warnedEmpty_ = false;
+    bool wanted_ = false;         // an agent has asked for the mesh
     NavGeometry gathered_;  // kept for its storage between builds
+    NavPrebuild prebuild_;
 };
 
 }  // namespace platform

@@ -74,7 +74,8 @@ struct PhysicsSystem::State {
     };
     std::vector<Pending> pending;
     std::vector<Ref<Behaviour>> receivers;
-    // WriteBack's order of the bodies.
+    // WriteBack's order of the awake bodies, and the sleeping ones.
+    std::vector<uint32_t> writeAsleep;
     struct WriteItem {
         int depth;
         uint32_t index;
@@ -230,15 +231,24 @@ struct PhysicsSystem::State {
     }
 
     void WriteBack() {
-        // Parents first: writing a parent moves its children.
+        // Parents first: writing a parent moves its children. Sleeping bodies have nothing to write
+        // (the step cannot wake one: that happens as it is moved by code, before the step), so
+        // only the awake ones are put in order.
         using Item = WriteItem;
         std::vector<Item>& order = writeOrder;
+        std::vector<uint32_t>& asleep = writeAsleep;
         order.clear();
+        asleep.clear();
         for (uint32_t i = 0; i < bodies.size(); ++i) {
             BodyBind& b = bodies[i];
             if (!b.used || !b.body) continue;
             bool dynamic = !b.rb->isKinematic();
             if (!dynamic && !b.kinematicMove) continue;
+            b.kinematicMove = false;
+            if (b.sw->world->IsSleeping(b.body)) {
+                asleep.push_back(i);
+                continue;
+            }
             int depth = 0;
             for (SceneObject* p = b.rb->object().parent(); p; p = p->parent()) ++depth;
             order.push_back({depth, i});
@@ -251,12 +261,14 @@ struct PhysicsSystem::State {
             BodyBind& b = bodies[it.index];
             PhysicsWorld& w = *b.sw->world;
             SceneObject& o = b.rb->object();
-            b.kinematicMove = false;
-            if (w.IsSleeping(b.body)) continue;
             Vec3 p = w.position(b.body);
             Quat q = w.rotation(b.body);
-            if (!NearlySame(p, o.position())) o.SetPosition(p);
-            if (!NearlySame(q, o.rotation())) o.SetRotation(q);
+            const bool moves = !NearlySame(p, o.position()), turns = !NearlySame(q, o.rotation());
+            if (moves) o.SetPosition(p);
+            if (turns) o.SetRotation(q);
+            // Its children went along: a body or collider among them is brought along at the
+            // next sync, which must then look.
+            if ((moves || turns) && o.childCount() > 0) needsSync = true;
         }
         // What the write-back moved is in step with the worlds already: the written bodies and the
         // colliders that ride on them. Anything else it moved (a kinematic body on a child object)
@@ -265,6 +277,7 @@ struct PhysicsSystem::State {
             BodyBind& b = bodies[it.index];
             b.version = b.rb->object().transformVersion();
         }
+        for (uint32_t i : asleep) bodies[i].version = bodies[i].rb->object().transformVersion();
         for (ColliderBind& cb : colliders)
             if (cb.used && cb.shape && cb.owner && !cb.owner->isKinematic()) cb.version = cb.c->object().transformVersion();
     }
@@ -450,7 +463,7 @@ void PhysicsSystem::SyncIfNeeded() {
 
 void PhysicsSystem::PhysicsStep(float fixedDt) {
     State& s = *s_;
-    Sync();
+    SyncIfNeeded();
     for (auto& w : s.worlds) w->world->Step(fixedDt);
     s.WriteBack();
     s.syncedEpoch = SceneObject::changeEpoch();
@@ -459,11 +472,25 @@ void PhysicsSystem::PhysicsStep(float fixedDt) {
     // have taken either collider out of the world, or made its object inactive.
     std::vector<State::Pending>& pending = s.pending;
     pending.clear();
+    auto bitOf = [](TriggerEvent::Kind k) {
+        return k == TriggerEvent::Kind::Enter ? Behaviour::kTriggerEnter
+               : k == TriggerEvent::Kind::Stay ? Behaviour::kTriggerStay
+                                                : Behaviour::kTriggerExit;
+    };
+    // Whether a behaviour on the collider's object may take the call (most take none: a body's
+    // own colliders and rigid body, a trigger's counter that wants only entries).
+    auto heard = [](const Collider& c, uint8_t bit) {
+        for (auto& comp : c.object().components())
+            if (comp->TakesTrigger(bit)) return true;
+        return false;
+    };
     for (auto& w : s.worlds)
         for (const TriggerEvent& e : w->world->triggerEvents()) {
             ColliderBind* a = s.Find(*w, e.a);
             ColliderBind* b = s.Find(*w, e.b);
             if (!a || !b) continue;
+            const uint8_t bit = bitOf(e.kind);
+            if (!heard(*a->c, bit) && !heard(*b->c, bit)) continue;
             pending.push_back({e.kind, Ref<Collider>(a->c), Ref<Collider>(b->c), static_cast<uint32_t>(a->c->binding_),
                                a->gen, static_cast<uint32_t>(b->c->binding_), b->gen});
         }
@@ -478,7 +505,9 @@ void PhysicsSystem::PhysicsStep(float fixedDt) {
             if (!stillIn(p.a, p.ia, p.ga) || !stillIn(p.b, p.ib, p.gb)) break;
             std::vector<Ref<Behaviour>>& receivers = s.receivers;
             receivers.clear();
-            for (auto& comp : self->object().components()) receivers.emplace_back(comp.get());
+            const uint8_t bit = bitOf(p.kind);
+            for (auto& comp : self->object().components())
+                if (comp->TakesTrigger(bit)) receivers.emplace_back(comp.get());
             for (auto& r : receivers) {
                 if (!stillIn(p.a, p.ia, p.ga) || !stillIn(p.b, p.ib, p.gb)) break;
                 if (!self->object().activeInHierarchy()) break;

@@ -134,7 +134,22 @@ struct PhysicsWorld::Impl {
     TriggerPairs pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Bullet's world, but for the motion it predicts before each step: Bullet predicts it for every
+    // body that can move, asleep or not, though a sleeping body has no speed (it is stopped as it
+    // falls asleep) and stays where it is; the prediction is left to the awake ones. Nothing reads
+    // a sleeping body's prediction before it is made anew on waking.
+    struct DynamicsWorld : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void predictUnconstraintMotion(btScalar timeStep) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody* body = m_nonStaticRigidBodies[i];
+                if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+                body->applyDamping(timeStep);
+                body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            }
+        }
+    };
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     TriggerFilter triggerFilter;
 

@@ -7,20 +7,20 @@
 
 namespace platform {
 
-void EnableInstanceAttributes() {
-    for (GLuint a = 3; a <= 8; ++a) {
+void EnableInstanceAttributes(bool modelOnly) {
+    for (GLuint a = 3; a <= (modelOnly ? 6u : 8u); ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
 }
 
-void PointInstanceAttributes(GLuint buffer, uint32_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+void PointInstanceAttributes(uint32_t first, bool modelOnly) {
     const auto stride = static_cast<GLsizei>(sizeof(InstanceRecord));
     const size_t base = static_cast<size_t>(first) * sizeof(InstanceRecord);
     auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceRecord, model) + c * 16));
+    if (modelOnly) return;
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceRecord, color)));
     glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceRecord, flags)));
 }

@@ -21,10 +21,11 @@ struct InstanceRecord {
 };
 static_assert(sizeof(InstanceRecord) == 96, "the instance attributes' offsets assume 96 bytes");
 
-// Turns on attributes 3 to 8 of the bound vertex array as read once per instance.
-void EnableInstanceAttributes();
-// Points attributes 3 to 8 at the records from `first` on in `buffer` (bound as GL_ARRAY_BUFFER).
-void PointInstanceAttributes(GLuint buffer, uint32_t first);
+// Turns on attributes 3 to 8 of the bound vertex array (3 to 6, the model matrix, when
+// `modelOnly`) as read once per instance.
+void EnableInstanceAttributes(bool modelOnly);
+// Points those attributes at the records from `first` on in the buffer bound as GL_ARRAY_BUFFER.
+void PointInstanceAttributes(uint32_t first, bool modelOnly);
 
 // What makes two draws one: the same mesh drawn with the same picture and the same faces.
 struct DrawKey {

@@ -94,6 +94,7 @@ bool GlDisplay::Open(const AppOptions& options, bool offscreen, std::string& err
 
     renderer_ = std::make_unique<Renderer>();
     if (offscreen) renderer_->antialias = Antialias::EdgeFilter;
+    if (!offscreen) renderer_->readErrors = window_host::ReadsGlErrors();
     if (!renderer_->Init(error)) return false;
     target_ = std::make_unique<RenderTarget>();
     if (offscreen && !target_->Create(width_, height_, 1, error, false)) return false;

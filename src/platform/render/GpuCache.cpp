@@ -1,5 +1,7 @@
 #include "platform/render/GpuCache.h"
 
+#include <algorithm>
+
 #include "platform/render/DrawQueue.h"
 
 namespace platform {
@@ -11,9 +13,26 @@ GpuCache::~GpuCache() {
 
 void GpuCache::Release(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
+    if (m.shadowVao) glDeleteVertexArrays(1, &m.shadowVao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-    m.vao = m.vbo = m.ibo = 0;
+    m.vao = m.vbo = m.ibo = m.shadowVao = 0;
+    m.instancesAt[0] = m.instancesAt[1] = GpuMesh::kNowhere;
+}
+
+GLuint GpuCache::ShadowVao(GpuMesh& m) {
+    if (!m.shadowVao && m.vao) {
+        glGenVertexArrays(1, &m.shadowVao);
+        glBindVertexArray(m.shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        EnableInstanceAttributes(true);
+        glBindVertexArray(0);
+        m.instancesAt[1] = GpuMesh::kNowhere;
+    }
+    return m.shadowVao;
 }
 
 GpuMesh* GpuCache::Mesh(const std::shared_ptr<platform::Mesh>& mesh) {
@@ -36,8 +55,9 @@ GpuMesh* GpuCache::Mesh(const std::shared_ptr<platform::Mesh>& mesh) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        EnableInstanceAttributes();
+        EnableInstanceAttributes(false);
         glBindVertexArray(0);
+        g.instancesAt[0] = GpuMesh::kNowhere;
     }
     if (g.version != mesh->version()) {
         const auto& v = mesh->vertices();
@@ -76,12 +96,22 @@ GLuint GpuCache::Texture(const std::shared_ptr<const Image>& image, GLuint fallb
     if (t.version != image->version()) {
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (t.width == image->width() && t.height == image->height())
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width(), image->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                            image->pixels().data());
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width(), image->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         image->pixels().data());
+        const int w = image->width(), h = image->height();
+        if (image->channels() == 4) {
+            if (t.width == w && t.height == h)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels().data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels().data());
+        } else {
+            // One byte a pixel: made RGBA8 in bands of rows, never the whole picture at once.
+            if (t.width != w || t.height != h)
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            const int rows = std::max(1, 16384 / w);
+            for (int y = 0; y < h; y += rows) {
+                const int n = std::min(rows, h - y);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, n, GL_RGBA, GL_UNSIGNED_BYTE, image->Rgba8Rows(y, n, texels_));
+            }
+        }
         glGenerateMipmap(GL_TEXTURE_2D);
         t.width = image->width();
         t.height = image->height();

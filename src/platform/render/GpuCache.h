@@ -14,10 +14,15 @@
 namespace platform {
 
 struct GpuMesh {
+    static constexpr uint32_t kNowhere = 0xffffffffu;
     std::weak_ptr<Mesh> owner;
     uint32_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint shadowVao = 0;  // positions and the instances' model matrices only (GpuCache::ShadowVao)
     GLsizei indexCount = 0;
+    // The instance record each vertex array's attributes 3 on point at (vao, shadowVao), so that a
+    // draw from the same record as the last frame's sets nothing.
+    uint32_t instancesAt[2] = {kNowhere, kNowhere};
 };
 
 class GpuCache {
@@ -30,6 +35,9 @@ public:
     // The mesh's vertex array: positions at attribute 0, normals at 1, texture coordinates at 2, and
     // attributes 3 to 8 read per instance (DrawQueue binds them before each draw).
     GpuMesh* Mesh(const std::shared_ptr<platform::Mesh>& mesh);
+    // A second vertex array of the mesh for the shadow map: positions at attribute 0 and the
+    // instances' model matrices at 3 to 6; made on first use.
+    GLuint ShadowVao(GpuMesh& mesh);
     // The picture as a mipmapped texture; `fallback` for none.
     GLuint Texture(const std::shared_ptr<const Image>& image, GLuint fallback);
     // Lets go of the copies whose meshes and pictures are gone.
@@ -47,6 +55,7 @@ private:
     std::map<const platform::Mesh*, GpuMesh> meshes_;
     std::map<const Image*, GpuTexture> textures_;
     std::vector<float> staging_;  // interleaved vertices on their way to the GL
+    std::vector<uint8_t> texels_;  // rows of a one-byte-a-pixel picture made RGBA8 for the GL
 };
 
 }  // namespace platform

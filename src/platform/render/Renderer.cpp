@@ -396,9 +396,27 @@ void Renderer::UploadInstances() {
 void Renderer::DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPass) {
     GLuint texture = 0;
     Vec2 scale(-1);
+    // Only changes of state are sent (every call costs, in a browser most of all); -1: not yet set.
+    int mirrored = -1, culled = -1;
+    GLuint vao = 0;
+    // The attribute pointers belong to each vertex array (the shadow map's its own): they are set
+    // only where the mesh's instances start elsewhere than last time. Binding GL_ARRAY_BUFFER is no
+    // part of a vertex array's state, so once does for all.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const int pass = shadowPass ? 1 : 0;
     for (const DrawBatch& b : batches) {
-        glBindVertexArray(b.key.mesh->vao);
-        PointInstanceAttributes(instanceVbo_, b.first);
+        GpuMesh& m = *b.key.mesh;
+        const bool making = shadowPass && !m.shadowVao;
+        const GLuint v = shadowPass ? gpu_.ShadowVao(m) : m.vao;
+        if (making) glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);  // the making bound the mesh's own
+        if (v != vao) {
+            vao = v;
+            glBindVertexArray(vao);
+        }
+        if (m.instancesAt[pass] != b.first) {
+            PointInstanceAttributes(b.first, shadowPass);
+            m.instancesAt[pass] = b.first;
+        }
         if (!shadowPass) {
             if (b.key.texture != texture) {
                 texture = b.key.texture;
@@ -412,11 +430,17 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches, bool shadowPas
             // Fronts run clockwise in our left-handed world; a mirrored object (negative scale)
             // turns its triangles' winding round. Double-sided surfaces need the winding too: the
             // shader turns the normal of a back face towards the viewer.
-            glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
-            if (b.key.doubleSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
+            if (int m = b.key.mirrored ? 1 : 0; m != mirrored) {
+                mirrored = m;
+                glFrontFace(m ? GL_CCW : GL_CW);
+            }
+            if (int c = b.key.doubleSided ? 0 : 1; c != culled) {
+                culled = c;
+                if (c)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
         }
         DrawTriangles(b.key.mesh->indexCount, static_cast<GLsizei>(b.count));
     }
@@ -635,7 +659,8 @@ void Renderer::Render(GLuint framebuffer, int width, int height) {
     // would cost as much as drawing it.
     if (++frames_ % 120 == 0) {
         gpu_.Sweep();
-        if (std::string e = gl::TakeError(); !e.empty()) log::Warn("renderer: ", e, " while drawing the last frames");
+        if (readErrors)
+            if (std::string e = gl::TakeError(); !e.empty()) log::Warn("renderer: ", e, " while drawing the last frames");
     }
 }
 

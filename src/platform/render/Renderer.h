@@ -80,6 +80,10 @@ public:
     // sees (ShadowFit), at that texel size, and is smaller.
     int shadowMapSize = 2048;
     Antialias antialias = Antialias::Target;
+    // Whether the GL's errors are read (every 120 frames, and logged). A browser's WebGL reports its
+    // own in the console, and reading them there waits for its GPU process to finish every frame
+    // sent so far: a stall of a frame's length.
+    bool readErrors = true;
 
 private:
     struct Item {

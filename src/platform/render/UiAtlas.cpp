@@ -44,19 +44,48 @@ bool UiAtlas::Place(Slot& s) {
 }
 
 void UiAtlas::Upload(const Image& image, const Slot& s) {
-    // The picture with its border of repeated edge texels, in one upload.
-    const int W = s.left + s.w + s.right, H = s.h + 2 * kBorder;
-    staging_.resize(static_cast<size_t>(W) * H * 4);
-    const uint8_t* src = image.pixels().data();
-    for (int y = 0; y < H; ++y) {
-        const int sy = std::clamp(y - kBorder, 0, s.h - 1);
-        for (int x = 0; x < W; ++x) {
-            const int sx = std::clamp(x - s.left, 0, s.w - 1);
-            const uint8_t* p = src + (static_cast<size_t>(sy) * s.w + sx) * 4;
-            std::copy(p, p + 4, &staging_[(static_cast<size_t>(y) * W + x) * 4]);
-        }
+    // The picture from its own pixels (a picture of one byte a pixel in bands of rows made RGBA8),
+    // then its border of repeated edge texels in four thin bands: those above and below (corners
+    // included) and those at its sides. No copy of the whole picture is made, which in the browser
+    // would grow its memory for a big one.
+    const int rows = image.channels() == 4 ? s.h : std::max(1, 16384 / s.w);
+    for (int y = 0; y < s.h; y += rows) {
+        const int n = std::min(rows, s.h - y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x, s.y + y, s.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.Rgba8Rows(y, n, staging_));
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, s.x - s.left, s.y - kBorder, W, H, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+    const int W = s.left + s.w + s.right;
+    const uint8_t* src = image.pixels().data();
+    auto texel = [&](int sx, int sy, uint8_t* out) {
+        if (image.channels() == 1) {
+            out[0] = out[1] = out[2] = 255;
+            out[3] = src[static_cast<size_t>(sy) * s.w + sx];
+        } else {
+            const uint8_t* p = src + (static_cast<size_t>(sy) * s.w + sx) * 4;
+            std::copy(p, p + 4, out);
+        }
+    };
+    // Above and below: kBorder copies of the top and the bottom row, widened by the side borders.
+    staging_.resize(static_cast<size_t>(W) * kBorder * 4);
+    for (int band = 0; band < 2; ++band) {
+        const int sy = band == 0 ? 0 : s.h - 1;
+        for (int x = 0; x < W; ++x)
+            for (int y = 0; y < kBorder; ++y)
+                texel(std::clamp(x - s.left, 0, s.w - 1), sy, &staging_[(static_cast<size_t>(y) * W + x) * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x - s.left, band == 0 ? s.y - kBorder : s.y + s.h, W, kBorder, GL_RGBA,
+                        GL_UNSIGNED_BYTE, staging_.data());
+    }
+    // At the sides: copies of the left and the right column, as many as each side has.
+    for (int side = 0; side < 2; ++side) {
+        const int bw = side == 0 ? s.left : s.right;
+        if (bw == 0) continue;
+        const int sx = side == 0 ? 0 : s.w - 1;
+        staging_.resize(static_cast<size_t>(bw) * s.h * 4);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < bw; ++x) texel(sx, y, &staging_[(static_cast<size_t>(y) * bw + x) * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, side == 0 ? s.x - bw : s.x + s.w, s.y, bw, s.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        staging_.data());
+    }
 }
 
 void UiAtlas::Want(const std::shared_ptr<const Image>& image, bool& changed, bool& full) {

@@ -14,4 +14,6 @@ void DrawableSize(SDL_Window* window, int& width, int& height) { SDL_GL_GetDrawa
 // A desktop window has nothing over it.
 ScreenInsets SafeInsets(SDL_Window*) { return {}; }
 
+bool ReadsGlErrors() { return true; }
+
 }  // namespace platform::window_host

@@ -93,4 +93,6 @@ void Prepare(SDL_Window*) {
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
 }
 
+bool ReadsGlErrors() { return false; }
+
 }  // namespace platform::window_host

@@ -69,13 +69,23 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstFrame() {}
-    virtual void PhysicsStep() {}
-    virtual void FrameStep() {}
-    virtual void LateStep() {}
+    // The steps. These do nothing and note that this behaviour's type takes no such step, so that
+    // the world passes its kind by from then on: an override never calls them.
+    virtual void PhysicsStep() { deafTo_ |= kPhysicsStep; }
+    virtual void FrameStep() { deafTo_ |= kFrameStep; }
+    virtual void LateStep() { deafTo_ |= kLateStep; }
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Trigger contacts. These do nothing and note that this behaviour takes no such call, so that
+    // the physics passes it by from then on: an override never calls them.
+    virtual void OnTriggerEnter(Collider& /*other*/) { deafTo_ |= kTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { deafTo_ |= kTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { deafTo_ |= kTriggerExit; }
+    static constexpr uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4;
+    static constexpr uint8_t kPhysicsStep = 8, kFrameStep = 16, kLateStep = 32;
+    // False once it is known to do nothing on trigger contacts of `kind` (one of the above).
+    bool TakesTrigger(uint8_t kind) const { return (deafTo_ & kind) == 0; }
+    // The calls (kTrigger* and k*Step bits) it is known to do nothing on.
+    uint8_t deafTo() const { return deafTo_; }
 
     // The registered component type name ("" for types that are not registered).
     const std::string& typeName() const;
@@ -95,6 +105,7 @@ private:
     bool inEnabledState_ = false;
     bool started_ = false;
     bool removed_ = false;
+    uint8_t deafTo_ = 0;  // calls its own type does nothing on (kTrigger* and k*Step bits)
     size_t registryIndex_ = SIZE_MAX;
     size_t typeSlot_ = SIZE_MAX;  // its place in the world's list of its own type
     mutable const std::string* typeName_ = nullptr;

@@ -33,9 +33,32 @@ void ComponentRegistry::Add(ComponentInfo info) {
     byName_.emplace(std::move(name), std::move(info));
 }
 
+ComponentInfo& ComponentRegistry::Declared(ComponentInfo& info) {
+    // Taken first: a Declare that looks its own type up finds it declared (and empty until it returns).
+    if (auto declare = info.declare) {
+        info.declare = nullptr;
+        declare(info);
+    }
+    return info;
+}
+
+size_t ComponentRegistry::DeclareSome(size_t count) {
+    size_t left = 0;
+    for (auto& [n, info] : byName_) {
+        if (!info.declare) continue;
+        if (count > 0) {
+            Declared(info);
+            --count;
+        } else {
+            ++left;
+        }
+    }
+    return left;
+}
+
 const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second;
+    return it == byName_.end() ? nullptr : &Declared(it->second);
 }
 
 const ComponentInfo* ComponentRegistry::Find(std::type_index type) const {

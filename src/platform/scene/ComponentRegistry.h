@@ -2,6 +2,7 @@
 // set their fields and call their methods by name.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ struct ComponentInfo {
     std::function<std::unique_ptr<Behaviour>()> make;
     std::vector<FieldDesc> fields;
     std::vector<MethodDesc> methods;
+    // Fills `fields` and `methods` (the type's Declare). The registry runs it once, when the type is
+    // first looked up (or DeclareSome reaches it), so that the program's start does not declare
+    // every behaviour type the game has before it can show anything.
+    void (*declare)(ComponentInfo&) = nullptr;
 
     const FieldDesc* FindField(std::string_view n) const;
     const MethodDesc* FindMethod(std::string_view n) const;
@@ -58,9 +63,15 @@ public:
     static int CallOnObject(SceneObject& o, std::string_view method, const MethodArg& arg = {});
 
     std::vector<std::string> Names() const;
+    // Declares up to `count` of the types not yet declared; returns how many are left undeclared.
+    size_t DeclareSome(size_t count);
 
 private:
-    std::map<std::string, ComponentInfo, std::less<>> byName_;
+    // Its fields and methods declared (see ComponentInfo::declare).
+    static ComponentInfo& Declared(ComponentInfo& info);
+
+    // Mutable: a look-up declares the type it finds.
+    mutable std::map<std::string, ComponentInfo, std::less<>> byName_;
     std::map<std::type_index, std::string> byType_;
 };
 
@@ -70,8 +81,6 @@ concept HasDeclare = requires(Fields<T>& f) { T::Declare(f); };
 template <class T>
 struct ComponentRegistrar {
     explicit ComponentRegistrar(const char* name) {
-        Fields<T> f;
-        if constexpr (HasDeclare<T>) T::Declare(f);
         ComponentInfo info;
         info.name = name;
         info.type = std::type_index(typeid(T));
@@ -80,8 +89,12 @@ struct ComponentRegistrar {
             b->ownType_ = TypeId<T>();
             return std::unique_ptr<Behaviour>(b);
         };
-        info.fields = std::move(f.fields);
-        info.methods = std::move(f.methods);
+        info.declare = [](ComponentInfo& i) {
+            Fields<T> f;
+            if constexpr (HasDeclare<T>) T::Declare(f);
+            i.fields = std::move(f.fields);
+            i.methods = std::move(f.methods);
+        };
         ComponentRegistry::Get().Add(std::move(info));
     }
 };

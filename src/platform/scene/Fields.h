@@ -12,6 +12,11 @@
 //   };
 //   AXE_COMPONENT(PlayerControl);   // in the .cpp
 //
+// A number field may carry the range data may give it, with the value that stands in for one
+// outside (a warning naming the file, the field and the value says it when the file is read):
+//
+//   f.Field("treeCount", &TreeSpawner::treeCount).Within(0, 200, 3)
+//
 // Supported member types: int, float, bool, std::string, enums with EnumInfo, Vec2, Vec3, Vec4,
 // Color, LayerSet (physics layers by name), Ref<SceneObject>, Ref<T> for a behaviour T, std::shared_ptr<R> for a resource R (one
 // with a static kResourceKind), MethodArg (a JSON null, bool, number or string), records (plain
@@ -27,9 +32,11 @@
 //   };
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +45,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NumberLimits.h"
 #include "platform/core/Traits.h"
 #include "platform/scene/Object.h"
 
@@ -124,6 +132,7 @@ struct FieldDesc {
     std::string name;
     const FieldType* type = nullptr;
     std::function<void*(Behaviour*)> address;
+    std::optional<NumberLimits> limits;  // Int and Float fields: the values data may give (Within)
 };
 
 // Argument of a method called by name from data (a button action or an animation event).
@@ -256,6 +265,17 @@ public:
         d.type = &FieldTypeOf<M>();
         d.address = [member](Behaviour* b) -> void* { return &(static_cast<C*>(b)->*member); };
         fields.push_back(std::move(d));
+        return *this;
+    }
+
+    // The values data may give the field declared last, an int or a float: one outside lo..hi is
+    // replaced by `fallback` (itself within them) when the file is read.
+    template <class N>
+        requires std::is_same_v<N, int> || std::is_same_v<N, float>
+    Fields& Within(N lo, N hi, N fallback) {
+        assert(!fields.empty() && fields.back().type == &FieldTypeOf<N>() && "Within follows the Field it limits, of its type");
+        assert(lo <= fallback && fallback <= hi && "the fallback lies within the limits");
+        fields.back().limits = NumberLimits{static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(fallback)};
         return *this;
     }
 

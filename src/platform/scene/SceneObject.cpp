@@ -126,6 +126,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
+    if (scene_ != scene) ++s_changeEpoch;
     scene_ = scene;
     for (auto& c : children_) c->SetSceneRecursive(scene);
 }

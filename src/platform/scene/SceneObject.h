@@ -92,8 +92,8 @@ public:
     void LookAt(Vec3 target, Vec3 up = {0, 1, 0});
     // Increases whenever the world transform of this object may have changed (own or an ancestor's).
     uint32_t transformVersion() const { return transformVersion_; }
-    // Grows whenever any object's transform, parent or layer changes (services that mirror the scene
-    // use it to skip a pass when nothing moved).
+    // Grows whenever any object's transform, parent, layer or scene changes (services that mirror the
+    // scene use it to skip a pass when nothing moved).
     static uint64_t changeEpoch() { return s_changeEpoch; }
 
     // --- behaviours ---

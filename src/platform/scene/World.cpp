@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/scene/ReadAhead.h"
 
 namespace platform {
 namespace {
@@ -85,6 +86,7 @@ void World::RegisterBehaviour(Behaviour* b) {
     b->registryIndex_ = behaviours_.size();
     behaviours_.push_back(b);
     const uint32_t own = b->ownTypeId();
+    quiet_.push_back(own < quietTypes_.size() ? quietTypes_[own] : 0);
     if (own >= byType_.size()) byType_.resize(own + 1);
     b->typeSlot_ = byType_[own].size();
     byType_[own].push_back(b);
@@ -189,9 +191,11 @@ void World::Compact() {
     for (size_t r = 0; r < behaviours_.size(); ++r) {
         if (!behaviours_[r]) continue;
         behaviours_[r]->registryIndex_ = w;
+        quiet_[w] = quiet_[r];
         behaviours_[w++] = behaviours_[r];
     }
     behaviours_.resize(w);
+    quiet_.resize(w);
     for (auto& list : byType_) {
         size_t k = 0;
         for (size_t r = 0; r < list.size(); ++r) {
@@ -332,15 +336,16 @@ void World::UnloadScene(Scene* scene) {
     }
 }
 
-bool World::LoadSceneNow(const std::string& name) {
-    SceneBuild build;
-    if (auto it = builders_.find(name); it != builders_.end()) {
-        build = it->second;
-    } else if (loader_) {
-        build = loader_(name);
-    } else {
-        log::Error("scene '", name, "' is unknown: no builder and no scene loader");
-    }
+World::SceneBuild World::FindBuild(const std::string& name) {
+    if (auto it = builders_.find(name); it != builders_.end()) return it->second;
+    if (loader_) return loader_(name);
+    log::Error("scene '", name, "' is unknown: no builder and no scene loader");
+    return nullptr;
+}
+
+bool World::LoadSceneNow(const std::string& name) { return BuildScene(name, FindBuild(name)); }
+
+bool World::BuildScene(const std::string& name, const SceneBuild& build) {
     // The loader has said why; the current scene simply stays.
     if (!build) return false;
     UnloadScene(active_);
@@ -370,36 +375,60 @@ void World::RunFirstFrames() {
     }
 }
 
-void World::RunPhysicsSteps() {
-    size_t n = behaviours_.size();
+template <class Step>
+void World::RunSteps(uint8_t kind, Step&& step) {
+    // Behaviours made during the pass wait for the next one (as ever: their first frame is still
+    // due). One whose type turns out to do nothing in this step is passed by from then on, as are
+    // the others of its type once known.
+    const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (quiet_[i] & kind) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->PhysicsStep();
+        if (!b || !b->started_ || !b->inEnabledState_) continue;
+        step(*b);
+        if (b->deafTo_ & kind) {
+            quiet_[i] |= kind;
+            const uint32_t own = b->ownTypeId();
+            if (own >= quietTypes_.size()) quietTypes_.resize(own + 1, 0);
+            quietTypes_[own] |= kind;
+        }
     }
+}
+
+void World::RunPhysicsSteps() {
+    RunSteps(Behaviour::kPhysicsStep, [](Behaviour& b) { b.PhysicsStep(); });
 }
 
 void World::RunFrameSteps() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->FrameStep();
-    }
+    RunSteps(Behaviour::kFrameStep, [](Behaviour& b) { b.FrameStep(); });
 }
 
 void World::RunLateSteps() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->inEnabledState_) b->LateStep();
-    }
+    RunSteps(Behaviour::kLateStep, [](Behaviour& b) { b.LateStep(); });
 }
 
 void World::EndOfFrame() {
     ProcessDestroyQueue();
     if (!pendingLoad_.empty()) {
-        std::string name = std::move(pendingLoad_);
-        pendingLoad_.clear();
-        LoadSceneNow(name);
+        if (read_ahead::Enabled() && preparedFor_ != pendingLoad_) {
+            // Read in a step of its own; the load stays asked for until the frame after it.
+            if (!readQueued_) {
+                readQueued_ = true;
+                read_ahead::Queue([this, alive = std::weak_ptr<char>(alive_), name = pendingLoad_] {
+                    if (alive.expired()) return;
+                    readQueued_ = false;
+                    preparedBuild_ = FindBuild(name);
+                    preparedFor_ = name;
+                });
+            }
+        } else {
+            std::string name = std::move(pendingLoad_);
+            pendingLoad_.clear();
+            SceneBuild build = preparedFor_ == name ? std::move(preparedBuild_) : FindBuild(name);
+            preparedFor_.clear();
+            preparedBuild_ = nullptr;
+            BuildScene(name, build);
+        }
     }
     Compact();
 }

@@ -144,6 +144,9 @@ public:
     // Makes `name` the active scene now, destroying the current one at once. For tests and start-up
     // only: never call it from inside a frame. False (the current scene stays) when it cannot load.
     bool LoadSceneNow(const std::string& name);
+    // While the read-ahead queue is on (platform/scene/ReadAhead.h: the browser), a scene asked for
+    // with LoadScene is read in a step of its own between frames and built at the end of the first
+    // frame after that step; elsewhere it is read and built at the end of the frame that asked.
 
     // --- frame phases ---
     void RunFirstFrames();
@@ -186,6 +189,10 @@ private:
     void TellRemoved(SceneObject* o);
     void ProcessDestroyQueue();
     void UnloadScene(Scene* scene);
+    // What builds scene `name` (reading its file), or nothing after logging why.
+    SceneBuild FindBuild(const std::string& name);
+    // Replaces the active scene with what `build` makes; false (the scene stays) without a build.
+    bool BuildScene(const std::string& name, const SceneBuild& build);
     void Compact();
     SceneObject* FindIn(const Scene& s, std::string_view name) const;
     void Untag(SceneObject* o);
@@ -195,11 +202,23 @@ private:
     std::unique_ptr<Scene> activeOwned_;
     Scene* active_ = nullptr;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was removed
+    // Beside each of behaviours_: the steps it is known to do nothing in (Behaviour::k*Step bits),
+    // read without touching the behaviour; and the same known of each own type (by TypeId).
+    std::vector<uint8_t> quiet_;
+    std::vector<uint8_t> quietTypes_;
+    template <class Step>
+    void RunSteps(uint8_t kind, Step&& step);
     bool firstFramesDue_ = true;          // a behaviour was enabled since RunFirstFrames last looked
     std::vector<std::vector<Behaviour*>> byType_;  // the same by own TypeId, each in creation order
     std::vector<Object*> destroyQueue_;
     std::vector<Listener*> listeners_;
     std::string pendingLoad_;
+    // A scene read ahead of its build (see LoadScene): its name and what builds it, and whether its
+    // read is queued. The queued read holds `alive_` weakly, so a world that is gone is not read for.
+    std::string preparedFor_;
+    SceneBuild preparedBuild_;
+    bool readQueued_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     SceneLoader loader_;
     std::map<std::string, std::function<void(World&)>> builders_;
     // Objects by tag ("Untagged" ones are not listed).

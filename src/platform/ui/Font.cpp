@@ -123,7 +123,8 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) : font_(font), pixelSize_(
     while (w < pixelSize * 16 && w < 2048) w *= 2;
     int h = 64;
     while (h < pixelSize * 2 && h < kMaxHeight) h *= 2;
-    image_ = std::make_shared<platform::Image>(w, h, Color(1, 1, 1, 0));
+    // White, the glyphs' coverage in its alpha: one byte a texel.
+    image_ = std::make_shared<platform::Image>(platform::Image::WhiteWithAlpha(w, h));
 }
 
 UvRect FontAtlas::UvOf(const Glyph& g) const {
@@ -149,7 +150,7 @@ bool FontAtlas::Place(int w, int h, int& x, int& y) {
         if (shelfY_ + h + 1 > height) return false;
         // A taller picture keeps the rows it has (rows count from the top); batches that hold the
         // old one keep drawing it until they are rebuilt.
-        auto grown = std::make_shared<platform::Image>(width, height, Color(1, 1, 1, 0));
+        auto grown = std::make_shared<platform::Image>(platform::Image::WhiteWithAlpha(width, height));
         std::copy(image_->pixels().begin(), image_->pixels().end(), grown->pixels().begin());
         image_ = std::move(grown);
     }
@@ -183,8 +184,7 @@ const Glyph& FontAtlas::Get(uint32_t cp) {
                 auto& px = image_->pixels();
                 const int W = image_->width();
                 for (int r = 0; r < g.height; ++r)
-                    for (int c = 0; c < g.width; ++c)
-                        px[(static_cast<size_t>(ay + r) * W + ax + c) * 4 + 3] = cov[static_cast<size_t>(r) * g.width + c];
+                    std::copy_n(&cov[static_cast<size_t>(r) * g.width], g.width, &px[static_cast<size_t>(ay + r) * W + ax]);
                 image_->Touch();
                 g.atlasX = ax;
                 g.atlasY = ay;

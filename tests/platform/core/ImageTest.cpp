@@ -79,4 +79,38 @@ TEST_F(PngFiles, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     EXPECT_FALSE(fs::exists(dir_ / "empty.png"));
 }
 
+TEST(WhiteWithAlpha, KeepsOneByteAPixelAndReadsAsWhiteOfThatAlpha) {
+    Image img = Image::WhiteWithAlpha(3, 2, 0.0f);
+    EXPECT_EQ(img.channels(), 1);
+    ASSERT_EQ(img.pixels().size(), 6u);
+    img.SetPixel(2, 1, Color(0.3f, 0.2f, 0.1f, 1));  // only its alpha is kept
+    img.pixels()[3] = 51;                              // row 1 from the top, column 0: (0, 0) from the bottom
+    EXPECT_EQ(img.GetPixel(2, 1), Color(1, 1, 1, 1));
+    EXPECT_EQ(img.GetPixel(1, 1), Color(1, 1, 1, 0));
+    EXPECT_EQ(img.GetPixel(0, 0), Color(1, 1, 1, 0.2f));
+    std::vector<uint8_t> scratch;
+    const uint8_t* rgba = img.Rgba8Rows(0, 2, scratch);
+    const std::vector<uint8_t> want = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 255,
+                                       255, 255, 255, 51, 255, 255, 255, 0, 255, 255, 255, 0};
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 24), want);
+    rgba = img.Rgba8Rows(1, 1, scratch);
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 12), std::vector<uint8_t>(want.begin() + 12, want.end()));
+    // An RGBA8 picture gives its own bytes.
+    Image full(2, 2, Color(1, 0, 0, 1));
+    EXPECT_EQ(full.Rgba8Rows(1, 1, scratch), full.pixels().data() + 8);
+}
+
+TEST_F(PngFiles, AWhitePictureOfOneByteAPixelIsWrittenInRgba) {
+    Image img = Image::WhiteWithAlpha(4, 3, 0.0f);
+    img.SetPixel(1, 2, Color(1, 1, 1, 1));
+    const fs::path file = dir_ / "alpha.png";
+    std::string error;
+    ASSERT_TRUE(img.SavePng(file.string(), error)) << error;
+    Image back;
+    ASSERT_TRUE(Image::LoadPng(file.string(), back, error)) << error;
+    EXPECT_EQ(back.channels(), 4);
+    EXPECT_EQ(back.GetPixel(1, 2), Color(1, 1, 1, 1));
+    EXPECT_EQ(back.GetPixel(0, 0), Color(1, 1, 1, 0));
+}
+
 }  // namespace

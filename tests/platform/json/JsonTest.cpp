@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/json/Json.h"
 
 using namespace platform;
@@ -185,6 +187,58 @@ TEST(JsonRecords, ThirtyTwoBitIntsRefuseOutOfRangeNumbers) {
     EXPECT_EQ(o.big, 9007199254740993LL);  // exact, not through a double
     EXPECT_FALSE(JsonRead(R"({"big": 9223372036854775808})", o));
     EXPECT_FALSE(JsonRead(R"({"big": 9.3e18})", o));
+}
+
+// Members that declare their range: a patch of trees and the list that holds them.
+struct Patch {
+    int count = 3;
+    float radius = 1;
+    static void DeclareJson(JsonFields<Patch>& f) {
+        f.Field("count", &Patch::count).Within(0, 200, 0).Field("radius", &Patch::radius).Within(0.0f, 10.0f, 1.0f);
+    }
+};
+struct Forest {
+    std::vector<Patch> patches;
+    int need = 0;
+    static void DeclareJson(JsonFields<Forest>& f) {
+        f.Field("patches", &Forest::patches).Field("need", &Forest::need).Within(std::numeric_limits<int>::min(), 10000, 10);
+    }
+};
+
+TEST(JsonRecords, ANumberOutsideItsRangeFallsBackWithOneNoteNamingItsPath) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, float>> patches;  // count and radius of each, as read
+        int need;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {R"({"patches": [{"count": 0, "radius": 0}], "need": 10000})", {{0, 0}}, 10000, {}},
+        {R"({"patches": [{"count": 200, "radius": 10}], "need": -2147483648})", {{200, 10}}, -2147483647 - 1, {}},
+        {R"({"patches": [{"count": -5, "radius": 2}]})", {{0, 2}}, 0, {"patches[0].count: -5 is outside 0..200; 0 is used"}},
+        {R"({"patches": [{"count": 1000000000}]})", {{0, 1}}, 0, {"patches[0].count: 1000000000 is outside 0..200; 0 is used"}},
+        {R"({"patches": [{"radius": -1e9}, {"radius": 10.5, "count": 201}]})", {{3, 1}, {0, 1}}, 0,
+         {"patches[0].radius: -1000000000 is outside 0..10; 1 is used", "patches[1].count: 201 is outside 0..200; 0 is used",
+          "patches[1].radius: 10.5 is outside 0..10; 1 is used"}},
+        {R"({"need": 2147483647})", {}, 10, {"need: 2147483647 is above 10000; 10 is used"}},
+    };
+    for (const Case& c : cases) {
+        Forest forest;
+        JsonNotes notes;
+        Result r = JsonRead(c.text, forest, &notes);
+        ASSERT_TRUE(r) << c.text << ": " << r.error;
+        EXPECT_EQ(notes, c.notes) << c.text;
+        std::vector<std::pair<int, float>> read;
+        for (const Patch& p : forest.patches) read.emplace_back(p.count, p.radius);
+        EXPECT_EQ(read, c.patches) << c.text;
+        EXPECT_EQ(forest.need, c.need) << c.text;
+    }
+    // A text that cannot be read leaves the record as it was and notes nothing.
+    Forest forest;
+    JsonNotes notes;
+    EXPECT_FALSE(JsonRead(R"({"patches": [{"count": -5}], "need": "all"})", forest, &notes));
+    EXPECT_TRUE(forest.patches.empty());
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST(JsonRecords, MalformedTextNamesLineAndColumn) {

@@ -89,7 +89,9 @@ TEST(NavMeshBuild, UnreachableGoalGivesAPartialPath) {
 }
 
 // A mesh rebuilt as the layout changes (the ground kept, obstacles coming and going, then the
-// ground itself changed, then an earlier layout back) answers as a mesh built fresh from that layout.
+// ground itself changed, then an earlier layout back), or built for other agents from the ground
+// kept for the first (the beasts' and the autopilot's), answers as a mesh built fresh from that
+// layout for those agents.
 TEST(NavMeshBuild, ARebuiltMeshAnswersAsAFreshOneOfTheSameLayout) {
     NavGeometry open, walled, cut, small;
     AddGround(open, 10);
@@ -98,19 +100,34 @@ TEST(NavMeshBuild, ARebuiltMeshAnswersAsAFreshOneOfTheSameLayout) {
     cut = open;
     cut.obstacles.push_back(Block(-1, -11, 1, 11));
     AddGround(small, 4);
+    NavBuildSettings beasts, him;
+    beasts.edgeMargin = 0.6f;
+    him.agentRadius = 0.3f;
     struct Step {
         const char* name;
         const NavGeometry* g;
+        NavBuildSettings s;
     };
-    const Step steps[] = {{"open", &open},   {"walled", &walled}, {"cut", &cut},   {"open again", &open},
-                          {"small", &small}, {"walled again", &walled}, {"cut again", &cut}};
+    const Step steps[] = {{"open", &open, {}},
+                          {"walled", &walled, {}},
+                          {"walled, for the beasts", &walled, beasts},
+                          {"walled, for him", &walled, him},
+                          {"cut", &cut, {}},
+                          {"open again", &open, {}},
+                          {"small", &small, {}},
+                          {"small, for him", &small, him},
+                          {"walled again", &walled, {}},
+                          {"cut again, for the beasts", &cut, beasts}};
     NavMesh kept;
     for (const Step& st : steps) {
         SCOPED_TRACE(st.name);
-        ASSERT_TRUE(kept.Build(*st.g).ok);
+        ASSERT_TRUE(kept.Build(*st.g, st.s).ok);
+        // The same cells and the same walkable ground on this small flat level, yet a build of its
+        // own from a ground voxelised anew (kept meshes and grounds go by the settings too).
         NavMesh fresh;
-        NavBuildSettings same;
-        same.maxCells = 4000;  // the same cells on this small ground, yet a build of its own
+        NavBuildSettings same = st.s;
+        same.maxCells = 4000;
+        same.agentMaxSlope = 44.0f;
         ASSERT_TRUE(fresh.Build(*st.g, same).ok);
         EXPECT_EQ(kept.polygonCount(), fresh.polygonCount());
         for (Vec3 from : {Vec3(-3, 0, 0), Vec3(-3, 0, 3)}) {

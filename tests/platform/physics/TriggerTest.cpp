@@ -130,6 +130,42 @@ TEST_F(TriggerScene, EveryBehaviourOfBothObjectsIsToldEnabledOrNot) {
     EXPECT_EQ(Frame(), (Lines{"zone enter mover", "mover enter zone", "mover enter zone"}));
 }
 
+// Behaviours that take only some of the calls: each hears what it takes, however many steps pass
+// after the others were found to take none.
+TEST_F(TriggerScene, EachBehaviourHearsTheCallsItTakesAndOnlyThose) {
+    struct Entries : Behaviour {
+        int enters = 0;
+        void OnTriggerEnter(Collider&) override { ++enters; }
+    };
+    struct Stays : Behaviour {
+        int stays = 0, exits = 0;
+        void OnTriggerStay(Collider&) override { ++stays; }
+        void OnTriggerExit(Collider&) override { ++exits; }
+    };
+    SceneObject* zone = NewObject("zone");
+    auto* sphere = zone->AddComponent<SphereCollider>();
+    sphere->SetRadius(1);
+    sphere->SetIsTrigger(true);
+    auto* entries = zone->AddComponent<Entries>();
+    SceneObject* m = Mover("mover", {5, 0, 0});
+    auto* stays = m->AddComponent<Stays>();
+    for (int round = 0; round < 2; ++round) {
+        m->SetPosition({0.5f, 0, 0});
+        for (int i = 0; i < 5; ++i) Frame();
+        m->SetPosition({5, 0, 0});
+        Frame();
+    }
+    EXPECT_EQ(entries->enters, 2);
+    EXPECT_EQ(stays->stays, 8);
+    EXPECT_EQ(stays->exits, 2);
+    // One added later, beside those that take nothing, is told from its first step.
+    auto* late = zone->AddComponent<Stays>();
+    m->SetPosition({0.5f, 0, 0});
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(late->stays, 3);
+    EXPECT_EQ(entries->enters, 3);
+}
+
 TEST_F(TriggerScene, WhatMeetsWhat) {
     struct Case {
         const char* what;

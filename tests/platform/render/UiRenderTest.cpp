@@ -116,6 +116,28 @@ TEST_F(UiRenderTest, PicturesKeepTheirTopRowAtTheTopAndReuploadWhenChanged) {
     ExpectColor(Draw().GetPixel(5, 95), Color(0, 1, 0, 1), 2.0f / 255, "after touching");
 }
 
+TEST_F(UiRenderTest, AWhitePictureKeptAsItsAlphaDrawsAsItsRgbaTwinInTheAtlasAndOnItsOwn) {
+    // Left half opaque, right half clear; one small enough for the atlas, one too wide for it.
+    auto halves = [](int w, int h) {
+        auto img = std::make_shared<Image>(Image::WhiteWithAlpha(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w / 2; ++x) img->SetPixel(x, y, Color(1, 1, 1, 1));
+        return img;
+    };
+    auto small = halves(16, 16), wide = halves(2100, 16);
+    EXPECT_EQ(small->channels(), 1);
+    EXPECT_EQ(small->pixels().size(), 16u * 16u);
+    source.list.screen.push_back(Quad(0, 0, kW, kH, Color(0, 0, 1, 1)));
+    source.list.screen.push_back(Quad(0, 0, 80, 60, Color(1, 0, 0, 1), small));
+    source.list.screen.push_back(Quad(0, 80, 80, 140, Color(0, 1, 0, 1), wide));
+    Image img = Draw();
+    ExpectColor(img.GetPixel(10, 30), Color(1, 0, 0, 1), 2.0f / 255, "the small one's opaque half, tinted");
+    ExpectColor(img.GetPixel(70, 30), Color(0, 0, 1, 1), 2.0f / 255, "its clear half");
+    ExpectColor(img.GetPixel(10, 110), Color(0, 1, 0, 1), 2.0f / 255, "the wide one's opaque half, tinted");
+    ExpectColor(img.GetPixel(70, 110), Color(0, 0, 1, 1), 2.0f / 255, "its clear half");
+    EXPECT_EQ(display->renderer().stats().uiBatches, 2);  // the wide one from its own texture
+}
+
 TEST_F(UiRenderTest, TintMultipliesThePicture) {
     auto pic = std::make_shared<Image>(1, 1, Color(1, 1, 1, 1));
     source.list.screen.push_back(Quad(0, 0, 50, 50, Color(0.2f, 0.4f, 0.6f, 1), pic));

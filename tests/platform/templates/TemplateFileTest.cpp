@@ -44,8 +44,10 @@ public:
     Ref<SceneObject> self;
     static void Declare(Fields<TestTree>& f) {
         f.Field("hp", &TestTree::hp)
+            .Within(1, 100, 3)
             .Field("kind", &TestTree::kind)
             .Field("height", &TestTree::height)
+            .Within(0.0f, 50.0f, 2.5f)
             .Field("tint", &TestTree::tint)
             .Field("model", &TestTree::model)
             .Field("body", &TestTree::body)
@@ -434,6 +436,56 @@ TEST_F(BrokenData, EveryLoadErrorNamesTheFileAndThePlaceAndLogsOneLine) {
     // The template the failed ones pointed at is fine on its own.
     Engine engine;
     EXPECT_TRUE(Resources::Load<Template>("Good"));
+}
+
+// A number outside the range its field declares is no reason to refuse the file: the fallback
+// stands in, with one warning naming the file, the field and the value, also when the value comes
+// from an override of a nested template.
+TEST_F(BrokenData, ANumberOutsideItsFieldsRangeFallsBackWithOneWarning) {
+    Write("Good.json", R"({"components": [{"type": "TestTree", "fields": {"hp": 7}}]})");
+    struct Case {
+        const char* fields;
+        int hp;
+        float height;
+        const char* warning;  // after "<file>: ", or nothing for values kept as they are
+    };
+    const Case cases[] = {
+        {R"({"hp": 1, "height": 50})", 1, 50, nullptr},
+        {R"({"hp": 100, "height": 0})", 100, 0, nullptr},
+        {R"({"hp": -5})", 3, 0, "components[0] (TestTree).hp: -5 is outside 1..100; 3 is used"},
+        {R"({"hp": 0})", 3, 0, "components[0] (TestTree).hp: 0 is outside 1..100; 3 is used"},
+        {R"({"hp": 2147483647})", 3, 0, "components[0] (TestTree).hp: 2147483647 is outside 1..100; 3 is used"},
+        {R"({"height": -1e9})", 0, 2.5f, "components[0] (TestTree).height: -1000000000 is outside 0..50; 2.5 is used"},
+        {R"({"height": 50.5})", 0, 2.5f, "components[0] (TestTree).height: 50.5 is outside 0..50; 2.5 is used"},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        Write("Bad.json", std::string(R"({"components": [{"type": "TestTree", "fields": )") + c.fields + "}]}");
+        LogCapture log;
+        auto t = Resources::Load<Template>("Bad");
+        ASSERT_TRUE(t) << Resources::LastError();
+        TestTree* tree = t->Instantiate(nullptr)->GetComponent<TestTree>();
+        EXPECT_EQ(tree->hp, c.hp) << c.fields;
+        EXPECT_EQ(tree->height, c.height) << c.fields;
+        if (!c.warning) {
+            EXPECT_TRUE(log.lines().empty()) << c.fields;
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u) << c.fields;
+        EXPECT_NE(log.lines()[0].find((dir_ / "Bad.json").string() + ": " + c.warning), std::string::npos) << log.lines()[0];
+        // The file is read once: another instance says nothing more.
+        t->Instantiate(nullptr);
+        EXPECT_TRUE(Resources::Load<Template>("Bad"));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    Write("Bad.json", R"({"children": [{"template": "Good", "overrides": [{"at": "", "components": [{"type": "TestTree", "fields": {"hp": 1000}}]}]}]})");
+    LogCapture log;
+    auto t = Resources::Load<Template>("Bad");
+    ASSERT_TRUE(t) << Resources::LastError();
+    EXPECT_EQ(t->Instantiate(nullptr)->child(0)->GetComponent<TestTree>()->hp, 3);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("children[0].overrides[0].components[0] (TestTree).hp: 1000 is outside 1..100; 3 is used"),
+              std::string::npos) << log.lines()[0];
 }
 
 TEST_F(BrokenData, ALinkOutOfTheDataFolderIsRefusedLikeDotDot) {

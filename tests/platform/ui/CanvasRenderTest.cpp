@@ -103,7 +103,7 @@ TEST_F(CanvasRenderTest, TextIsDrawnPixelForPixelFromItsGlyphs) {
             for (int i = 0; i < w; ++i) {
                 if (cover[static_cast<size_t>(y0 + j) * kW + x0 + i] != 1) continue;  // kerned neighbours overlap
                 // Screen row y0 + j (from the bottom) shows atlas row ayTop + h - 1 - j (from the top).
-                float a = atlas.pixels()[(static_cast<size_t>(ayTop + h - 1 - j) * atlas.width() + ax + i) * 4 + 3] / 255.0f;
+                float a = atlas.GetPixel(ax + i, atlas.height() - 1 - (ayTop + h - 1 - j)).a;
                 Color want(kPanel.r + (1 - kPanel.r) * a, kPanel.g + (1 - kPanel.g) * a, kPanel.b + (1 - kPanel.b) * a);
                 worst = std::max(worst, Diff(shot.GetPixel(x0 + i, y0 + j), want));
                 ++checked;

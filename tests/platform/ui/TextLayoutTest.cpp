@@ -185,7 +185,7 @@ TEST_F(TextLayoutTest, GlyphsComeFromTheAtlas) {
         EXPECT_EQ(y1 - y0, static_cast<int>(std::lround(g.rect.height)));
         int covered = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) covered += l.atlas->pixels()[(static_cast<size_t>(y) * l.atlas->width() + x) * 4 + 3] > 128;
+            for (int x = x0; x < x1; ++x) covered += l.atlas->GetPixel(x, l.atlas->height() - 1 - y).a > 0.5f;
         EXPECT_GT(covered, 0);
     }
 }

@@ -1,5 +1,5 @@
 // Readable for every player: the beasts' view cones, patrolling and alert, drawn by the game over
-// each ground its levels use, must stand apart from the ground and from each other by brightness
+// each ground its levels use (read from the layouts), must stand apart from the ground and from each other by brightness
 // and pattern, to normal eyes and with deuteranopia and protanopia simulated (axe_cvd's own
 // simulation), not by hue alone.
 #include <gtest/gtest.h>
@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Cvd.h"
 #include "platform/json/Json.h"
@@ -37,9 +40,32 @@ TEST(Cvd, RedAndGreenOfOneBrightnessMeetForRedGreenBlindEyesAndGreyStaysGrey) {
     EXPECT_FALSE(cvd::VisionFromName("tritanopia", v));
 }
 
-// The grounds the levels lay, strips from the screen's bottom up, each with a patrolling cone on
-// its left and an alert one on its right, seen from straight above.
-const char* const kGrounds[] = {"Grass", "GrassDark", "Sand", "Rock"};
+// The grounds the levels lay: every walkable ground, hill top, path and patch of their layouts.
+std::vector<std::string> Grounds() {
+    std::set<std::string> found;
+    std::function<void(const JsonValue&)> walk = [&](const JsonValue& o) {
+        bool walkable = false;
+        std::string material;
+        for (const JsonValue& c : o.value("components", JsonValue::array())) {
+            const std::string type = c.value("type", "");
+            walkable = walkable || type == "NavWalkable";
+            if (type == "MeshRenderer") material = c["fields"].value("material", "");
+        }
+        const std::string name = o.value("name", "");
+        const bool flat = name == "Top" || name.rfind("Patch", 0) == 0 || name.rfind("Strip", 0) == 0;
+        if (!material.empty() && (walkable || flat)) found.insert(material.substr(material.find('/') + 1));
+        for (const JsonValue& child : o.value("children", JsonValue::array())) walk(child);
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(AXE_RESOURCE_DIR) / "Level")) {
+        std::ifstream in(entry.path());
+        walk(JsonValue::parse(in));
+    }
+    return {found.begin(), found.end()};
+}
+
+// Four grounds a picture, strips from the screen's bottom up, each with a patrolling cone on its
+// left and an alert one on its right, seen from straight above.
+constexpr int kStrips = 4;
 constexpr int kW = 1080, kH = 1920;
 constexpr float kCameraHeight = 30, kFov = 30;
 
@@ -66,20 +92,26 @@ protected:
         std::filesystem::create_directories(dir);
         // The game's own data, with a first scene of the strips and cones alone.
         std::filesystem::copy(AXE_RESOURCE_DIR, dir / "res", std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // The strips of `grounds` (at most kStrips) and their cones, drawn by the game.
+    bool Draw(const std::vector<std::string>& grounds, cvd::Picture& picture) {
         JsonValue objects = JsonValue::array();
         objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, kCameraHeight, 0}}, {"rotation", {90, 0, 0}},
                            {"components", {{{"type", "Camera"}, {"fields", {{"fieldOfView", kFov}}}}}}});
         // The light of the play scene.
         std::ifstream play(std::filesystem::path(AXE_RESOURCE_DIR) / "Scenes" / "PlayScene.json");
-        for (const JsonValue& o : JsonValue::parse(play)["objects"])
+        const JsonValue scene = JsonValue::parse(play);  // held: a loop over a part of a temporary would read freed memory
+        for (const JsonValue& o : scene["objects"])
             if (o.value("name", "") == "Directional Light") objects.push_back(o);
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < grounds.size(); ++i) {
             const float z = -6.0f + 4 * static_cast<float>(i);
-            objects.push_back({{"name", kGrounds[i]}, {"position", {0, -0.05, z}},
+            objects.push_back({{"name", grounds[i]}, {"position", {0, -0.05, z}},
                                {"components", {{{"type", "MeshFilter"}, {"fields", {{"shape", "box"}, {"size", {12, 0.1, 4}}}}},
-                                               {{"type", "MeshRenderer"}, {"fields", {{"material", std::string("Materials/") + kGrounds[i]}}}}}}});
+                                               {{"type", "MeshRenderer"}, {"fields", {{"material", "Materials/" + grounds[i]}}}}}}});
             for (const auto& [x, material] : {std::pair{-2.0f, "BeastViewWhite"}, std::pair{2.0f, "BeastViewRed"}})
-                objects.push_back({{"name", std::string(kGrounds[i]) + material}, {"position", {x, 0.02, z}},
+                objects.push_back({{"name", grounds[i] + material}, {"position", {x, 0.02, z}},
                                    {"components", {{{"type", "MeshFilter"}, {"fields", {{"shape", "plane"}, {"size", {2, 0, 3}}}}},
                                                    {{"type", "MeshRenderer"}, {"fields", {{"material", std::string("Materials/") + material}, {"castShadows", false}}}}}}});
         }
@@ -87,34 +119,39 @@ protected:
         const std::string shot = (dir / "cones.png").string();
         const std::string cmd = std::string(AXE_BINARY_PATH) + " --screenshot " + shot + " --at 0.1 --resources " + (dir / "res").string() +
                                 " --data-dir " + (dir / "data").string() + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        ASSERT_TRUE(cvd::Load(shot, picture)) << shot;
-        ASSERT_EQ(picture.w, kW);
-        ASSERT_EQ(picture.h, kH);
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        if (!cvd::Load(shot, picture)) return false;
+        return picture.w == kW && picture.h == kH;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;
-    cvd::Picture picture;
 };
 
 TEST_F(ConeColours, EveryConeStandsApartFromEveryGroundAndTheAlertOneFromThePatrollingOneByBrightnessAndPattern) {
-    for (int i = 0; i < 4; ++i) {
-        const float z = -6.0f + 4 * static_cast<float>(i);
-        // The cones' fill over their middle, the ground between them, the alert cone's bands (a
-        // light and a dark one, a tenth of its reach each) and its rim (the last tenth, at -z).
-        const Rgb patrol = Area(picture, -2.6f, z - 0.9f, -1.4f, z + 1.0f), alert = Area(picture, 1.4f, z - 0.9f, 2.6f, z + 1.0f);
-        const Rgb ground = Area(picture, -0.5f, z - 0.9f, 0.5f, z + 1.0f);
-        const Rgb light = Area(picture, 1.4f, z + 1.24f, 2.6f, z + 1.4f), dark = Area(picture, 1.4f, z + 0.94f, 2.6f, z + 1.1f);
-        const Rgb rim = Area(picture, 1.4f, z - 1.45f, 2.6f, z - 1.33f), patrolRim = Area(picture, -2.6f, z - 1.45f, -1.4f, z - 1.33f);
-        for (Vision v : {Vision::Normal, Vision::Deuteranopia, Vision::Protanopia}) {
-            SCOPED_TRACE(std::string(kGrounds[i]) + ", " + cvd::VisionName(v));
-            auto s = [v](Rgb c) { return cvd::Simulate(c, v); };
-            EXPECT_GE(cvd::ContrastRatio(s(alert), s(ground)), 1.8) << "the alert cone melts into the ground";
-            EXPECT_GE(cvd::ContrastRatio(s(patrol), s(ground)), 1.2) << "the patrolling cone melts into the ground";
-            EXPECT_GE(cvd::ContrastRatio(s(patrolRim), s(ground)), 2.0) << "the patrolling cone's rim does not show";
-            EXPECT_GE(cvd::ContrastRatio(s(alert), s(patrol)), 1.8) << "the two cones differ by hue alone";
-            EXPECT_GE(cvd::ContrastRatio(s(light), s(dark)), 3.0) << "the alert cone's bands do not show";
-            EXPECT_GE(cvd::ContrastRatio(s(rim), s(dark)), 4.0) << "the alert cone's rim does not show";
+    const std::vector<std::string> all = Grounds();
+    ASSERT_GE(all.size(), 6u) << "the levels' grounds were not found";
+    for (size_t first = 0; first < all.size(); first += kStrips) {
+        const std::vector<std::string> grounds(all.begin() + static_cast<long>(first),
+                                               all.begin() + static_cast<long>(std::min(all.size(), first + kStrips)));
+        cvd::Picture picture;
+        ASSERT_TRUE(Draw(grounds, picture));
+        for (size_t i = 0; i < grounds.size(); ++i) {
+            const float z = -6.0f + 4 * static_cast<float>(i);
+            // The cones' fill over their middle, the ground between them, the alert cone's bands (a
+            // light and a dark one, a tenth of its reach each) and its rim (the last tenth, at -z).
+            const Rgb patrol = Area(picture, -2.6f, z - 0.9f, -1.4f, z + 1.0f), alert = Area(picture, 1.4f, z - 0.9f, 2.6f, z + 1.0f);
+            const Rgb ground = Area(picture, -0.5f, z - 0.9f, 0.5f, z + 1.0f);
+            const Rgb light = Area(picture, 1.4f, z + 1.24f, 2.6f, z + 1.4f), dark = Area(picture, 1.4f, z + 0.94f, 2.6f, z + 1.1f);
+            const Rgb rim = Area(picture, 1.4f, z - 1.45f, 2.6f, z - 1.33f), patrolRim = Area(picture, -2.6f, z - 1.45f, -1.4f, z - 1.33f);
+            for (Vision v : {Vision::Normal, Vision::Deuteranopia, Vision::Protanopia}) {
+                SCOPED_TRACE(grounds[i] + ", " + cvd::VisionName(v));
+                auto s = [v](Rgb c) { return cvd::Simulate(c, v); };
+                EXPECT_GE(cvd::ContrastRatio(s(alert), s(ground)), 1.8) << "the alert cone melts into the ground";
+                EXPECT_GE(cvd::ContrastRatio(s(patrol), s(ground)), 1.2) << "the patrolling cone melts into the ground";
+                EXPECT_GE(cvd::ContrastRatio(s(patrolRim), s(ground)), 2.0) << "the patrolling cone's rim does not show";
+                EXPECT_GE(cvd::ContrastRatio(s(alert), s(patrol)), 1.8) << "the two cones differ by hue alone";
+                EXPECT_GE(cvd::ContrastRatio(s(light), s(dark)), 3.0) << "the alert cone's bands do not show";
+                EXPECT_GE(cvd::ContrastRatio(s(rim), s(dark)), 4.0) << "the alert cone's rim does not show";
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/Log.h"
 #include "platform/json/Json.h"
 #include "platform/scene/data/DataNode.h"
 #include "platform/scene/data/DataTemplate.h"
@@ -301,10 +302,24 @@ private:
                 DataField df;
                 df.desc = desc;
                 if (!ReadValue(f.value(), *desc->type, label + "." + f.key(), df.value)) return false;
+                if (desc->limits) Limit(*desc->limits, label + "." + f.key(), df.value);
                 c.fields.push_back(std::move(df));
             }
         }
         return true;
+    }
+
+    // A number outside the range its field declares is no reason to refuse the file: the field's
+    // fallback stands in, said once (the file is read once a run).
+    void Limit(const NumberLimits& limits, const std::string& where, DataValue& v) {
+        const bool whole = v.type->kind == FieldKind::Int;
+        const double given = whole ? static_cast<double>(v.i) : static_cast<double>(v.f);
+        if (limits.Holds(given)) return;
+        log::Warn(file_, ": ", where, ": ", limits.Note(given));
+        if (whole)
+            v.i = static_cast<int>(limits.fallback);
+        else
+            v.f = static_cast<float>(limits.fallback);
     }
 
     bool ReadValue(const JsonValue& j, const FieldType& t, const std::string& where, DataValue& v) {

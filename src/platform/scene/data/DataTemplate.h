@@ -50,7 +50,10 @@
 // names the file and the place in it, and the load returns nothing:
 //   data/Level/Level1.json: children[2].components[0] (TreeSpawner).treeList[1]: no object at "Patch/Tree9"
 // Everything is checked at load (links, component types of links, resources and nested templates,
-// which load with it), so instantiating a loaded template always succeeds.
+// which load with it), so instantiating a loaded template always succeeds. A number outside the range
+// its field declares (Fields::Within) is no load error: the field's fallback stands in, said in one
+// warning at the load:
+//   data/Level/Level3.json: children[3].children[0].components[0] (TreeSpawner).treeCount: -5 is outside 0..200; 3 is used
 #pragma once
 
 #include <memory>
