@@ -96,7 +96,6 @@ bool Renderer::Init(std::string& error) {
     depth_.Start(shaders::kDepthVertex, shaders::kDepthFragment);
     ui_.Start(shaders::kUiVertex, shaders::kUiFragment);
     if (!surface_.Finish("surface", error) || !depth_.Finish("depth", error) || !ui_.Finish("interface", error)) return false;
-    if (!edgeFilter_.Init(error)) return false;
 
     const gl::Program& s = surface_;
     su = {s.Uniform("uViewProj"),   s.Uniform("uShadowMatrix"),  s.Uniform("uNormalOffset"), s.Uniform("uTexture"),
