@@ -584,6 +584,13 @@ void Renderer::DrawUi(const Mat4& mvp, UiPart part) {
     if (begun) glDepthMask(GL_TRUE);
 }
 
+void Renderer::PrepareInterface(int width, int height, bool pictures) {
+    if (!ready_ || width < 1 || height < 1) return;
+    uiList_.Clear();
+    if (UiSource* ui = GetUiSource()) ui->BuildDrawList(uiList_, width, height);
+    if (pictures && (!uiList_.screen.empty() || !uiList_.world.empty() || !uiList_.beneath.empty())) atlas_.Prepare(uiList_);
+}
+
 void Renderer::Render(GLuint framebuffer, int width, int height) {
     stats_ = {};
     if (!ready_ || width < 1 || height < 1) return;
