@@ -1,6 +1,7 @@
 // The page around the game: checks for WebGL 2, downloads the game's code and data with a real
-// progress bar, starts the game with the URL's options, offers window.axeReport() (the state
-// report, as --report writes it) and keeps the browser's own gestures off the game.
+// progress bar, starts the game with the URL's options (and again after a fault in its code),
+// offers window.axeReport() (the state report, as --report writes it) and keeps the browser's own
+// gestures off the game.
 'use strict';
 (function () {
   var build = window.axeBuild;
@@ -16,7 +17,12 @@
   // --- what went wrong on the page, kept for whoever looks (a test driver that sees no console).
   var errors = window.axeErrors = [];
   var keepError = function (text) { if (errors.length < 100) errors.push(String(text)); };
-  window.addEventListener('error', function (e) { keepError(e.message || e); });
+  window.addEventListener('error', function (e) {
+    // Where it came from too (the game's own frames are numbered functions), cut to a few lines.
+    var where = e.error && e.error.stack ? ' @ ' + String(e.error.stack).split('\n').slice(0, 12).join(' | ') : '';
+    keepError((e.message || e) + where);
+    if (window.WebAssembly && e.error instanceof WebAssembly.RuntimeError) stopped(e.message || String(e.error));
+  });
   window.addEventListener('unhandledrejection', function (e) { keepError('unhandled: ' + (e.reason && e.reason.message || e.reason)); });
 
   function fail(text) {
@@ -25,6 +31,44 @@
     keepError(text);
     document.getElementById('why').textContent = text;
     body.classList.add('failed');
+  }
+
+  // --- a fault in the game's code (a WebAssembly trap: an access out of bounds, say) ends its
+  // frames for good, and the page would stand still on the loading screen or the last frame. A
+  // browser's engine can be the cause: WebKit's JavaScript engine (WebKitGTK 2.50) now and then
+  // gets a long loop of the game's code wrong while it moves the loop from its interpreter into
+  // its compiler, most of all on a busy machine, and the very same start plays through the next
+  // time. So the page starts the game again, which goes on from what was saved (a win and a
+  // purchase are saved as they happen); where that keeps failing (a third fault within five
+  // minutes, or a browser without session storage to count them in) it says so instead. What the
+  // restarts of the last five minutes were for is in window.axeRestarts on the page that follows.
+  var RESTARTS_KEY = 'axeoar-restarts', RESTARTS_MAX = 2, RESTART_SPAN_MS = 5 * 60 * 1000;
+  var restarting = false;
+  // The restarts of the last five minutes, or null where session storage cannot be read.
+  function restartsKept() {
+    var text, kept;
+    try { text = sessionStorage.getItem(RESTARTS_KEY); } catch (e) { return null; }
+    try { kept = JSON.parse(text || '[]'); } catch (e) { kept = []; }
+    var now = Date.now();
+    return (Array.isArray(kept) ? kept : []).filter(function (r) {
+      return r && typeof r.at === 'number' && now - r.at >= 0 && now - r.at < RESTART_SPAN_MS;
+    });
+  }
+  window.axeRestarts = restartsKept() || [];
+  function stopped(what) {
+    if (failed || restarting) return;
+    var past = restartsKept();
+    if (past && past.length < RESTARTS_MAX) {
+      try {
+        past.push({ at: Date.now(), what: String(what).slice(0, 300) });
+        sessionStorage.setItem(RESTARTS_KEY, JSON.stringify(past));
+        restarting = true;
+        console.warn('the game stopped (' + what + '); starting it again');
+        location.reload();
+        return;
+      } catch (e) { /* not kept: told below instead */ }
+    }
+    fail('The game stopped: ' + what + '. Reload the page to start again.');
   }
 
   // --- the browser's own gestures: no scrolling, zooming, long-press menus or text selection.

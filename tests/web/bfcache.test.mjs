@@ -20,7 +20,11 @@ async function waitForReport(page, test, { timeout = 30000, what }) {
     if (last && test(last)) return last;
     await sleep(100);
   }
-  throw new Error(`${what} did not come within ${timeout} ms; last report: ${JSON.stringify(last)}`);
+  const where = await page.evaluate(() => ({
+    times: window.axeTimes, page: document.body.className, url: location.href, errors: window.axeErrors,
+    restarts: window.axeRestarts, store: window.Module && window.Module.axeStoreKept && window.Module.axeStoreKept().writing,
+  })).catch((why) => `the page does not answer: ${why.message}`);
+  throw new Error(`${what} did not come within ${timeout} ms; the page: ${JSON.stringify(where)}; last report: ${JSON.stringify(last)}`);
 }
 
 async function open(page, address) {

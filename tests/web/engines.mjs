@@ -19,7 +19,7 @@
 //   await page.pointer.tap(200, 400);           // CSS pixels from the page's top-left
 //   await browser.close();
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
@@ -199,6 +199,34 @@ class WebDriverPage extends Page {
 
 // ------------------------------------------------------------------ browsers
 
+// A process as /proc tells it: its id and start time (which tell it from a later process given the
+// same id), or null once it is gone.
+function processOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return { pid, started: stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19] };
+  } catch {
+    return null;
+  }
+}
+
+// The processes `pid` started (Linux: /proc), as far as they are still its children.
+function childrenOf(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(/\s+/).filter(Boolean).map(Number)
+      .map(processOf).filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+// Ends `p` (from processOf) if it is still that very process.
+function endProcess(p) {
+  const now = processOf(p.pid);
+  if (!now || now.started !== p.started) return;
+  try { process.kill(p.pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
+}
+
 async function freePort() {
   return new Promise((ok, no) => {
     const s = createServer();
@@ -252,7 +280,12 @@ async function launchFirefox({ width, height, extra }) {
 // One WebDriver session of WebKitWebDriver, which starts MiniBrowser in automation mode.
 async function launchWebKit({ width, height }) {
   const port = await freePort();
-  const env = { ...process.env, DISPLAY: await virtualDisplay() };
+  // WebKitGTK 2.50's JavaScript engine now and then gets a long loop of the game's code wrong as it
+  // moves the loop from its interpreter into its compiler mid-run (a trap out of bounds, or a number
+  // read wrong from the game's data), most of all on a busy machine; the page starts the game again
+  // after a trap, but a run of tests must not hang on the engine's fault. The tests keep that step
+  // off unless the caller's environment says otherwise (JSC_useWasmIPIntLoopOSR=1 to see it).
+  const env = { JSC_useWasmIPIntLoopOSR: '0', ...process.env, DISPLAY: await virtualDisplay() };
   const driver = spawn(findWebKitDriver(), [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], env });
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-4000); });
@@ -281,12 +314,16 @@ async function launchWebKit({ width, height }) {
   });
   sessionId = created.sessionId;
   const session = { command, version: created.capabilities?.browserVersion };
+  // The browser the driver started: a driver that ends with its session (its page's process died)
+  // leaves it running, holding the test server's connections open, and the test would never end.
+  const browsers = childrenOf(driver.pid);
   await command('POST', '/window/rect', { width, height });
   const close = async () => {
     try { await command('DELETE', `/session/${sessionId}`, undefined, { timeout: 20000 }); } catch { /* a hung browser goes below */ }
     driver.kill();
     await Promise.race([exited, sleep(5000)]);
     if (driver.exitCode === null) driver.kill('SIGKILL');
+    browsers.forEach(endProcess);
   };
   return { session, close };
 }

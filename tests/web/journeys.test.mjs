@@ -1,7 +1,8 @@
 // The player's main journeys in each browser engine players come with (tests/web/engines.mjs):
 // the game starts and draws, a press and a drag steer the lumberjack (a finger in Chromium and
-// Firefox, the mouse in WebKitGTK), and a won level is kept after a reload and after a same-origin
-// navigation. AXE_ENGINES (a comma-separated list) picks engines; all three by default.
+// Firefox, the mouse in WebKitGTK), a won level is kept after a reload and after a same-origin
+// navigation, and a fault in the game's code starts it again on what was saved (twice; the third
+// says so). AXE_ENGINES (a comma-separated list) picks engines; all three by default.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { ENGINES, launchEngine } from './engines.mjs';
@@ -21,19 +22,42 @@ async function waitForReport(page, test, { timeout = 30000, what }) {
     if (last && test(last)) return last;
     await sleep(100);
   }
-  throw new Error(`${what} did not come within ${timeout} ms; last report: ${JSON.stringify(last)}`);
+  const errors = await page.evaluate(() => ({ errors: window.axeErrors, restarts: window.axeRestarts }))
+    .catch((why) => `the page does not answer: ${why.message}`);
+  throw new Error(`${what} did not come within ${timeout} ms; the page: ${JSON.stringify(errors)}; last report: ${JSON.stringify(last)}`);
 }
 
 // Waits for the first frame after a load (or the page's word that it cannot), then for the play
 // scene's level: the first frame is the boot scene's, and a report read before the level is set up
 // shows the controller's defaults (level 1), not the saved level.
 async function started(page) {
-  await page.waitFor(() => (window.axeTimes && window.axeTimes.firstFrame !== null) || document.body.classList.contains('failed'),
-    { timeout: 60000, what: 'the first frame' });
+  try {
+    await page.waitFor(() => (window.axeTimes && window.axeTimes.firstFrame !== null) || document.body.classList.contains('failed'),
+      { timeout: 60000, what: 'the first frame' });
+  } catch (e) {
+    // Where the start stands: what the page has received and done, and what it kept of errors.
+    const where = await page.evaluate(() => JSON.stringify({
+      times: window.axeTimes, page: document.body.className, url: location.href,
+      errors: window.axeErrors, restarts: window.axeRestarts,
+      store: window.Module && window.Module.axeStoreKept && window.Module.axeStoreKept().writing,
+    })).catch((why) => `the page does not answer: ${why.message}`);
+    throw new Error(`${e.message}; the page: ${where}`);
+  }
   const failed = await page.evaluate(() => document.body.classList.contains('failed') && document.getElementById('why').textContent);
   assert.equal(failed, false, `the page says: ${failed}`);
-  return waitForReport(page, (r) => r.player !== null, { timeout: 30000, what: 'the level set up' });
+  const level = await waitForReport(page, (r) => r.player !== null, { timeout: 30000, what: 'the level set up' });
+  // A start that the page had to make again after a fault in the game's code is played on, and named.
+  const restarts = await page.evaluate(() => window.axeRestarts || []);
+  for (const r of restarts) console.log(`# the page started the game again after: ${r.what}`);
+  return level;
 }
+
+// A real fault in the game's code, as a browser engine that gets the code wrong makes one: a call
+// into the game with a pointer far beyond its memory, from a task of its own as the frames are.
+const fault = (page) => page.evaluate(() => {
+  setTimeout(() => window.Module.ccall('axe_store_merge', 'number', ['number'], [0x7ffffff0]));
+});
+const pageStart = (page) => page.evaluate(() => performance.timeOrigin);
 
 // Opens the game at `address` and waits until its level is set up.
 async function open(page, address) {
@@ -120,6 +144,29 @@ for (const engine of engines) {
       assert.equal(navigated.level, next, `the next level after a navigation: ${JSON.stringify(navigated)}`);
       assert.equal(navigated.money, money);
       assert.deepEqual(await page.errors(), []);
+    });
+
+    test('a fault in the game\'s code starts it again on what was saved; a third within minutes is told, not hidden', async () => {
+      assert.ok(next !== null, 'the level won in the journeys before');
+      for (let restart = 1; restart <= 2; ++restart) {
+        const before = await pageStart(page);
+        await fault(page);
+        await page.waitFor((t) => performance.timeOrigin !== t, { args: [before], timeout: 30000, what: `restart ${restart}` });
+        const again = await started(page);
+        assert.equal(again.level, next, `the saved level after restart ${restart}: ${JSON.stringify(again)}`);
+        assert.equal(again.money, money);
+        const restarts = await page.evaluate(() => window.axeRestarts);
+        assert.equal(restarts.length, restart);
+        assert.match(restarts[restart - 1].what, /RuntimeError/);
+        // (A driver that keeps the console across loads still holds the faults made here.)
+        assert.deepEqual((await page.errors()).filter((m) => !/RuntimeError: .*out of bounds/i.test(m.text)), []);
+      }
+      const before = await pageStart(page);
+      await fault(page);
+      const told = await page.waitFor(() => document.body.classList.contains('failed') && document.getElementById('why').textContent,
+        { timeout: 10000, what: 'the word that the game stopped' });
+      assert.match(told, /^The game stopped: .*RuntimeError.*Reload the page to start again\.$/);
+      assert.equal(await pageStart(page), before, 'no further restart');
     });
   });
 }

@@ -22,6 +22,10 @@ bool QueryMeets(const PhysicsWorld::Impl& impl, const btCollisionObject* o, Laye
 // Longest ray Bullet is asked to cast (a ray needs a finite end).
 constexpr float kMaxRay = 100000.0f;
 
+// How far beyond the nearest hit so far (relative to the distance) a box of the broad phase is
+// still opened: well above the rounding of the box test, far below any gap between two shapes.
+constexpr btScalar kRaySlack = 1e-5f;
+
 }  // namespace
 
 // ---------------------------------------------------------------- queries
@@ -81,49 +85,84 @@ std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float m
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRay);
 
-    struct Nearest : btBroadphaseRayCallback {
-        const Impl* impl;
-        LayerMask mask;
-        bool withTriggers;
-        btVector3 from, dir;
-        const ShapeRec* hit = nullptr;
-        btScalar best;
-        btVector3 normal;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (!QueryMeets(*impl, o, mask, withTriggers)) return true;
-            impl->ForEachShape(o, [&](const ShapeRec& s, const btConvexShape& shape, const btTransform& t) {
-                if (!((mask >> s.def.layer) & 1u)) return;
-                btScalar at;
-                btVector3 n;
-                if (!RayShape(from, dir, best, shape, t, at, n)) return;
-                // The nearer wins; at the same distance the older one, whatever order the search took.
-                if (hit && (at > best || (at == best && s.serial > hit->serial))) return;
-                hit = &s;
-                best = at;
-                normal = n;
-            });
-            return true;
-        }
-    } c;
-    c.impl = &m;
-    c.mask = layerMask;
-    c.withTriggers = triggers == QueryTriggers::Collide;
-    c.from = ToBt(origin);
-    c.dir = ToBt(dir);
-    c.best = dist;
+    const btVector3 from = ToBt(origin), along = ToBt(dir);
+    btVector3 inverse;
+    int negative[3];  // per axis, 1 where the ray runs towards the low side
     for (int i = 0; i < 3; ++i) {
-        c.m_rayDirectionInverse[i] = c.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / c.dir[i];
-        c.m_signs[i] = c.m_rayDirectionInverse[i] < 0;
+        inverse[i] = along[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / along[i];
+        negative[i] = inverse[i] < 0;
     }
-    c.m_lambda_max = dist;
-    m.broadphase.rayTest(c.from, c.from + c.dir * dist, c);
-    if (!c.hit) return std::nullopt;
+    const bool withTriggers = triggers == QueryTriggers::Collide;
+    btScalar best = dist;
+    const ShapeRec* hit = nullptr;
+    btVector3 normal(0, 0, 0);
+    auto test = [&](const btCollisionObject* o) {
+        if (!QueryMeets(m, o, layerMask, withTriggers)) return;
+        m.ForEachShape(o, [&](const ShapeRec& s, const btConvexShape& shape, const btTransform& t) {
+            if (!((layerMask >> s.def.layer) & 1u)) return;
+            btScalar at;
+            btVector3 n;
+            if (!RayShape(from, along, best, shape, t, at, n)) return;
+            // The nearer wins; at the same distance the older one, whatever order the search took.
+            if (hit && (at > best || (at == best && s.serial > hit->serial))) return;
+            hit = &s;
+            best = at;
+            normal = n;
+        });
+    };
+    // Both trees of the broad phase (moving bodies, then resting ones), nearer boxes first: a box
+    // that begins beyond the nearest hit so far is left unopened, so a ray that meets a wall near
+    // its start reads little of the world behind it. The margin keeps boxes that begin a rounding
+    // error beyond it, where an older shape could still tie the nearest.
+    auto& stack = m.rayStack;
+    for (const btDbvt& tree : m.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        // Where the ray enters a box (0 when it starts inside), and whether it does before `best`.
+        auto enter = [&](const btDbvtNode* node, btScalar& at) {
+            const btVector3 sides[2] = {node->volume.Mins(), node->volume.Maxs()};
+            const btScalar x0 = (sides[negative[0]].x() - from.x()) * inverse.x(), x1 = (sides[1 - negative[0]].x() - from.x()) * inverse.x();
+            const btScalar y0 = (sides[negative[1]].y() - from.y()) * inverse.y(), y1 = (sides[1 - negative[1]].y() - from.y()) * inverse.y();
+            const btScalar z0 = (sides[negative[2]].z() - from.z()) * inverse.z(), z1 = (sides[1 - negative[2]].z() - from.z()) * inverse.z();
+            const btScalar near = std::max(std::max(x0, y0), std::max(z0, btScalar(0)));
+            const btScalar far = std::min(std::min(x1, y1), std::min(z1, best));
+            at = near;
+            return near <= far + kRaySlack * (1 + far);
+        };
+        btScalar at;
+        if (enter(tree.m_root, at)) stack.push_back({tree.m_root, at});
+        while (!stack.empty()) {
+            auto [node, entry] = stack.back();
+            stack.pop_back();
+            if (entry > best + kRaySlack * (1 + best)) continue;
+            if (node->isleaf()) {
+                test(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            btScalar at0, at1;
+            bool in0 = enter(node->childs[0], at0), in1 = enter(node->childs[1], at1);
+            if (in0 && in1) {
+                // The farther waits beneath the nearer.
+                if (at0 <= at1) {
+                    stack.push_back({node->childs[1], at1});
+                    stack.push_back({node->childs[0], at0});
+                } else {
+                    stack.push_back({node->childs[0], at0});
+                    stack.push_back({node->childs[1], at1});
+                }
+            } else if (in0) {
+                stack.push_back({node->childs[0], at0});
+            } else if (in1) {
+                stack.push_back({node->childs[1], at1});
+            }
+        }
+    }
+    if (!hit) return std::nullopt;
     RayHit h;
-    h.shape = m.IdOf(c.hit->index);
-    h.distance = c.best;
+    h.shape = m.IdOf(hit->index);
+    h.distance = best;
     h.point = origin + dir * h.distance;
-    h.normal = math::Normalized(FromBt(c.normal));
+    h.normal = math::Normalized(FromBt(normal));
     return h;
 }
 

@@ -98,9 +98,14 @@ bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
     return Layers::Collide(sa->def.layer, sb->def.layer);
 }
 
+// How long a body must stay below the sleeping speeds before it falls asleep, s. Bullet's own 2 s
+// keeps a pile that has come to rest computing for 2 s more; 0.4 s is what players see as at rest.
+constexpr btScalar kTimeToSleep = 0.4f;
+
 const bool kChildFilterInstalled = [] {
     gCompoundChildShapePairCallback = &ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+    gDeactivationTime = kTimeToSleep;
     return true;
 }();
 

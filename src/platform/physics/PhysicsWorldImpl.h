@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> found;  // the overlaps being found (kept for its storage)
     std::vector<TriggerEvent> events;
     std::vector<std::pair<uint64_t, ShapeId>> queryFound;  // a query's finds (kept for its storage)
+    std::vector<std::pair<const btDbvtNode*, btScalar>> rayStack;  // a ray's boxes still to open, with where it enters them
     // Counts the passes that find trigger overlaps; what moves before a pass is marked with its number.
     uint32_t triggerPass = 1;
 

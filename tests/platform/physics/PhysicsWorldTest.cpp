@@ -1,8 +1,11 @@
 // The physics service on its own: bodies, shapes, steps, trigger events and queries, no scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Layers.h"
@@ -429,6 +432,87 @@ TEST_F(WorldFixture, StaleIdsAreIgnored) {
     w.RemoveShape(s);
     EXPECT_EQ(w.position(again), Vec3(1, 0, 0));
     EXPECT_EQ(w.bodyCount(), 1u);
+}
+
+// A ray meets the nearest box of a crowded field, whichever of the broad phase's trees holds it
+// and however early its search could stop; a box twice in one place is met as the older one. The
+// nearest is worked out box by box here, from the boxes' own faces.
+TEST_F(WorldFixture, ARayMeetsTheNearestOfManyBoxes) {
+    struct Placed {
+        BodyId body;
+        Vec3 lo, hi;
+    };
+    std::vector<Placed> boxes;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> size(0.3f, 2.0f), height(0.0f, 3.0f), unit(-1.0f, 1.0f);
+    // On a 3 m grid, so no box reaches a line between the grid's points, where the rays start.
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) {
+            Vec3 at(3.0f * i, height(rng), 3.0f * j), extent(size(rng), size(rng), size(rng));
+            BodyType type = (i + j) % 3 == 0 ? BodyType::Dynamic : (i + j) % 3 == 1 ? BodyType::Kinematic : BodyType::Static;
+            BodyId b = Box(at, type, extent);
+            boxes.push_back({b, -0.5f * extent, 0.5f * extent});
+            if (type != BodyType::Dynamic && (i * 12 + j) % 7 == 0) Box(at, BodyType::Static, extent);  // the later twin is never met
+        }
+    }
+    // The resting boxes move to the broad phase's tree of resting things; the falling ones stay
+    // in that of moving things (falling straight, unturned).
+    Steps(3);
+    for (Placed& b : boxes) {
+        b.lo += w.position(b.body);
+        b.hi += w.position(b.body);
+    }
+    auto enters = [](Vec3 from, Vec3 dir, const Placed& b) {
+        float near = 0, far = 1e9f;
+        for (int a = 0; a < 3; ++a) {
+            if (dir[a] == 0) {
+                if (from[a] < b.lo[a] || from[a] > b.hi[a]) return -1.0f;
+                continue;
+            }
+            float t0 = (b.lo[a] - from[a]) / dir[a], t1 = (b.hi[a] - from[a]) / dir[a];
+            near = std::max(near, std::min(t0, t1));
+            far = std::min(far, std::max(t0, t1));
+        }
+        return near <= far ? near : -1.0f;
+    };
+    std::uniform_int_distribution<int> cell(0, 10), axis(0, 5);
+    int met = 0;
+    for (int ray = 0; ray < 400; ++ray) {
+        Vec3 from(3.0f * cell(rng) + 1.5f, height(rng), 3.0f * cell(rng) + 1.5f);
+        Vec3 dir(unit(rng), 0.3f * unit(rng), unit(rng));
+        if (ray % 4 == 0) {  // along an axis: the other two directions are exactly zero
+            int a = axis(rng);
+            dir = Vec3(0);
+            dir[a % 3] = a < 3 ? 1.0f : -1.0f;
+            if (a % 3 == 1) from.y = 1.5f;
+        }
+        dir = glm::normalize(dir);
+        float reach = 2.0f + 30.0f * (0.5f + 0.5f * unit(rng));
+        const Placed* nearest = nullptr;
+        float best = reach;
+        for (const Placed& b : boxes) {
+            float at = enters(from, dir, b);
+            if (at >= 0 && at <= best && !(nearest && at == best)) nearest = &b, best = at;
+        }
+        std::optional<RayHit> hit = w.Raycast(from, dir, reach);
+        if (!nearest) {
+            // (Grazing a box within its margin may still count.)
+            if (hit) {
+                EXPECT_GT(hit->distance, reach - 0.05f) << "ray " << ray;
+            }
+            continue;
+        }
+        ++met;
+        ASSERT_TRUE(hit) << "ray " << ray << " should meet the box at " << best;
+        EXPECT_NEAR(hit->distance, best, 1e-3f) << "ray " << ray;
+        if (std::abs(hit->distance - best) < 1e-3f) {
+            // Another box as near (within rounding) may be the one met; never a younger twin.
+            auto got = std::find_if(boxes.begin(), boxes.end(), [&](const Placed& b) { return b.body == w.bodyOf(hit->shape); });
+            ASSERT_NE(got, boxes.end()) << "ray " << ray << " met a younger twin";
+            EXPECT_NEAR(enters(from, dir, *got), best, 1e-3f) << "ray " << ray;
+        }
+    }
+    EXPECT_GT(met, 80);
 }
 
 TEST_F(WorldFixture, QueriesHonourLayersTriggersAndDistance) {
