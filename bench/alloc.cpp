@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ struct Site {
 };
 std::map<Site, long>* g_sites = nullptr;  // of the counted frames
 std::map<Site, long>* g_frame = nullptr;  // of the frame going on
+std::mutex g_frameLock;                    // the navigation's worker thread allocates too
 #endif
 
 void Counted() {
@@ -67,7 +69,10 @@ void Counted() {
     t_inHook = true;
     Site s;
     s.depth = backtrace(s.frames, kDepth);
-    ++(*g_frame)[s];
+    {
+        std::lock_guard<std::mutex> lock(g_frameLock);
+        ++(*g_frame)[s];
+    }
     t_inHook = false;
 #endif
 }
@@ -147,9 +152,14 @@ LevelRun Play(int level, float seconds, float warmup, bool autopilot, bool trace
         }
         bool counting = Time::realTime() >= countFrom;
 #ifdef AXE_ALLOC_TRACE
-        if (counting)
-            for (auto& [site, k] : *g_frame) (*g_sites)[site] += k;
-        g_frame->clear();
+        {
+            std::lock_guard<std::mutex> lock(g_frameLock);
+            t_inHook = true;  // the sites' own nodes are not counted
+            if (counting)
+                for (auto& [site, k] : *g_frame) (*g_sites)[site] += k;
+            g_frame->clear();
+            t_inHook = false;
+        }
 #endif
         if (!counting) return;
         ++r.frames;

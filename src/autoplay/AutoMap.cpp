@@ -1,5 +1,7 @@
 #include "autoplay/AutoMap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -97,6 +99,29 @@ void AutoMap::Ahead() {
     aheadSignature_ = sig;
 }
 
+bool AutoMap::StandsWithin(const ColliderGeometry& now, const ColliderGeometry& held, float tolerance) {
+    if (now.kind != held.kind) return false;
+    auto near = [tolerance](Vec3 a, Vec3 b) { return glm::distance(a, b) <= tolerance; };
+    switch (now.kind) {
+    case ShapeKind::Box:
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 l((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+            if (!near(now.center + now.rotation * (l * now.halfExtents), held.center + held.rotation * (l * held.halfExtents))) return false;
+        }
+        return true;
+    case ShapeKind::Sphere:
+        return near(now.center, held.center) && std::abs(now.radius - held.radius) <= tolerance;
+    case ShapeKind::Capsule: {
+        auto end = [](const ColliderGeometry& g, float side) {
+            return g.center + g.rotation * Vec3(0, side * std::max(0.0f, g.height * 0.5f - g.radius), 0);
+        };
+        return near(end(now, 1), end(held, 1)) && near(end(now, -1), end(held, -1)) &&
+               std::abs(now.radius - held.radius) <= tolerance;
+    }
+    }
+    return false;
+}
+
 void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     if (built_ && now - checkedAt_ < 0.5 && blocks.size() == blocks_) return;
     checkedAt_ = now;
@@ -104,22 +129,31 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     NavSystem* nav = NavSystem::Current();
     if (!nav) return;
     NavGeometry& g = geometry_;
+    // The blocks' volumes at the end of the list are put aside before the ground is gathered anew
+    // (which would free them) and filled in again, so a check allocates nothing.
+    RemoveBlocks();
     nav->GatherInto(g);
     // An obstacle of the level's own came or went (a tree fell, or one starts to grow): the beasts'
     // mesh will be built anew too, once the tree's marker follows, and is started meanwhile on
     // another thread. (A tree growing changes its outline only: the beasts' mesh stays as it is.)
     if (built_ && g.obstacles.size() != groundObstacles_) nav->Prepare();
     groundObstacles_ = g.obstacles.size();
-    if (!blocks.empty()) {
-        float agentHeight = NavBuildSettings{}.agentHeight;
-        if (World::HasCurrent())
-            if (auto* scanner = World::Current().FindComponent<NavScanner>()) agentHeight = scanner->agentHeight;
-        for (const ColliderGeometry& b : blocks) g.obstacles.push_back(ObstacleVolume(b, agentHeight));
-    }
+    // Blocks that stand where the map holds them are taken as it holds them: a standing net's sway
+    // then makes no new map. When the map is built anew all the same, it takes them as they are.
+    bool still = built_ && blocks.size() == held_.size();
+    for (size_t i = 0; still && i < blocks.size(); ++i) still = StandsWithin(blocks[i], held_[i], kStill);
+    AddBlocks(still ? held_ : blocks);
     double sig = Signature(g);
     if (built_ && sig == signature_) return;
+    if (still) {
+        RemoveBlocks();
+        AddBlocks(blocks);
+        sig = Signature(g);
+    }
+    held_.assign(blocks.begin(), blocks.end());
     signature_ = sig;
     built_ = true;
+    ++builds_;
     Forget();
     if (g.triangles.empty()) {
         mesh_.Clear();
@@ -130,6 +164,29 @@ void AutoMap::Update(double now, const std::vector<ColliderGeometry>& blocks) {
     prebuild_.WaitFor(g, s);
     Result r = mesh_.Build(g, s);
     if (!r.ok) log::Warn("autoplay: no map of the ground: ", r.error);
+}
+
+void AutoMap::AddBlocks(const std::vector<ColliderGeometry>& blocks) {
+    if (blocks.empty()) return;
+    float agentHeight = NavBuildSettings{}.agentHeight;
+    if (World::HasCurrent())
+        if (auto* scanner = World::Current().FindComponent<NavScanner>()) agentHeight = scanner->agentHeight;
+    NavGeometry& g = geometry_;
+    for (const ColliderGeometry& b : blocks) {
+        if (spare_.empty()) {
+            g.obstacles.emplace_back();
+        } else {
+            g.obstacles.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
+        ObstacleVolume(b, agentHeight, g.obstacles.back());
+    }
+}
+
+void AutoMap::RemoveBlocks() {
+    NavGeometry& g = geometry_;
+    for (size_t i = groundObstacles_; i < g.obstacles.size(); ++i) spare_.push_back(std::move(g.obstacles[i]));
+    g.obstacles.resize(std::min(g.obstacles.size(), groundObstacles_));
 }
 
 std::optional<AutoMap::Way> AutoMap::Find(Vec3 from, Vec3 to) const {

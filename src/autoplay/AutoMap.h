@@ -19,12 +19,15 @@ class AutoMap {
 public:
     // Rebuilds the mesh when the level's walkable ground or obstacles changed, or the shapes in
     // `blocks` that stop him besides them (the nets in his way): checked at most every half second
-    // of game time, and at once when the blocks change.
+    // of game time, and at once when the number of blocks changes. A block that keeps within
+    // kStill of where the map holds it has not moved (a standing net sways a little).
     void Update(double now, const std::vector<platform::ColliderGeometry>& blocks = {});
     // Called every frame of a level's opening, before he plays: once the ground has stood still
     // for a frame, its map is built ahead on another thread, so that the first Update finds it made.
     void Ahead();
     bool ready() const { return mesh_.ready(); }
+    // How many times the mesh was built (or found kept) for new ground.
+    int builds() const { return builds_; }
 
     // A way from `from` to `to` over the mesh; nothing when either end is off it. A goal that cannot
     // be reached gives the way to the nearest point that can (partial).
@@ -43,6 +46,11 @@ public:
 
     // The lumberjack's radius as the mesh keeps him from walls and trunks.
     static constexpr float kRadius = 0.35f;
+    // Metres a block's shape may stray from where the map holds it before the map is built anew:
+    // every corner of a box, both ends of a capsule's axis, a sphere's centre and the radius.
+    static constexpr float kStill = 0.05f;
+    // `now` keeps within `tolerance` metres of `held` (the same kind of shape).
+    static bool StandsWithin(const platform::ColliderGeometry& now, const platform::ColliderGeometry& held, float tolerance);
 
 private:
     // Answers kept for the mesh as it is: the very same question (bit for bit) gets the very same
@@ -69,6 +77,10 @@ private:
         size_t used_ = 0;
     };
     void Forget() const;
+    // The blocks' volumes after the ground's obstacles in the gathered geometry, and taken off again
+    // (their storage kept in spare_).
+    void AddBlocks(const std::vector<platform::ColliderGeometry>& blocks);
+    void RemoveBlocks();
     // The settings of his map: the level's scanner's, with his radius and no margin at the edges.
     static platform::NavBuildSettings Settings();
     mutable Kept<std::optional<Way>> ways_;
@@ -87,5 +99,8 @@ private:
     double aheadStarted_ = 0;
     platform::NavPrebuild prebuild_;
     size_t blocks_ = 0;  // how many blocks the last check had
+    std::vector<platform::ColliderGeometry> held_;  // the blocks as the mesh was built with them
+    std::vector<platform::NavVolume> spare_;        // blocks' volumes put aside, for their storage
     bool built_ = false;
+    int builds_ = 0;
 };

@@ -71,7 +71,9 @@ void ObjectPool::Prewarm(int count) {
     while (objQueue.size() < want) {
         SceneObject* obj = CreateInstance();
         if (!obj) return;
-        if (!obj->GetComponent<ObjectInfo>()) obj->AddComponent<ObjectInfo>();
+        ObjectInfo* info = obj->GetComponent<ObjectInfo>();
+        if (!info) info = obj->AddComponent<ObjectInfo>();
+        info->poolName = poolName;  // now, so that handing it out copies no name
         objQueue.emplace_back(obj);
     }
 }

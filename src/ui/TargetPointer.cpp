@@ -82,10 +82,8 @@ void TargetPointer::LateStep() {
     // screen) the pointer is gone at once: faded out, it would lie over the badge for a moment.
     bool badgeDrawn = false;
     if (target) {
-        if (auto* ui = ui::UiSystem::Current(); ui && target->activeInHierarchy())
-            for (const auto& label : ui->PlaceWorldLabels())
-                for (SceneObject* o = label.canvas ? &label.canvas->object() : nullptr; o && !badgeDrawn; o = o->parent())
-                    badgeDrawn = o == target;  // the badge's canvas lies in the target's object
+        // (the badge's canvas lies in the target's object)
+        if (auto* ui = ui::UiSystem::Current(); ui && target->activeInHierarchy()) badgeDrawn = ui->WorldLabelShownIn(*target);
         const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
         Vec3 seen = cam->WorldToScreenPoint(target->position());
         if (!badgeDrawn) wanted = Place(seen, screen, margin, topMargin, at, angle);

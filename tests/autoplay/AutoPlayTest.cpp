@@ -281,6 +281,86 @@ TEST_F(Autopilot, TheMapOpensTheWayWhereAnObstacleWas) {
     EXPECT_LT(through->length, 6.5f) << "straight through where it stood";
 }
 
+// What counts as a block standing where the map holds it: every corner of a box, both ends of a
+// capsule's axis, a sphere's centre and any radius within the tolerance, and the same kind of shape.
+struct Strayed {
+    const char* what;
+    ColliderGeometry now;
+    bool stands;
+    std::optional<ShapeKind> was;  // the shape the map holds, when not of the same kind
+};
+void PrintTo(const Strayed& c, std::ostream* os) { *os << c.what; }
+
+ColliderGeometry Shape(ShapeKind kind, Vec3 center, float radius = 0.55f, float height = 1.4f, Quat rotation = Quat(1, 0, 0, 0)) {
+    ColliderGeometry g;
+    g.kind = kind;
+    g.center = center;
+    g.radius = radius;
+    g.height = height;
+    g.rotation = rotation;
+    g.halfExtents = Vec3(1, 0.5f, 0.25f);
+    return g;
+}
+
+class StandingBlock : public ::testing::TestWithParam<Strayed> {};
+
+TEST_P(StandingBlock, IsOneWhoseShapeKeepsWithinTheTolerance) {
+    const Strayed& c = GetParam();
+    const ColliderGeometry held = Shape(c.was.value_or(c.now.kind), {2, 0.7f, 3});
+    EXPECT_EQ(AutoMap::StandsWithin(c.now, held, AutoMap::kStill), c.stands);
+}
+
+Quat Tilt(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(1, 0, 0)); }
+Quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StandingBlock,
+    ::testing::Values(Strayed{"a capsule 4 cm aside", Shape(ShapeKind::Capsule, {2.04f, 0.7f, 3}), true},
+                      Strayed{"a capsule 6 cm aside", Shape(ShapeKind::Capsule, {2.06f, 0.7f, 3}), false},
+                      Strayed{"a capsule tilted 3 degrees", Shape(ShapeKind::Capsule, {2, 0.7f, 3}, 0.55f, 1.4f, Tilt(3)), true},
+                      Strayed{"a long capsule tilted 3 degrees", Shape(ShapeKind::Capsule, {2, 0.7f, 3}, 0.55f, 4, Tilt(3)), false},
+                      Strayed{"a capsule turned about its axis", Shape(ShapeKind::Capsule, {2, 0.7f, 3}, 0.55f, 1.4f, Yaw(90)), true},
+                      Strayed{"a capsule grown 6 cm round", Shape(ShapeKind::Capsule, {2, 0.7f, 3}, 0.61f), false},
+                      Strayed{"a box turned 2 degrees", Shape(ShapeKind::Box, {2, 0.7f, 3}, 0.55f, 1.4f, Yaw(2)), true},
+                      Strayed{"a box turned 4 degrees", Shape(ShapeKind::Box, {2, 0.7f, 3}, 0.55f, 1.4f, Yaw(4)), false},
+                      Strayed{"a sphere 4 cm up", Shape(ShapeKind::Sphere, {2, 0.74f, 3}), true},
+                      Strayed{"a sphere grown 6 cm", Shape(ShapeKind::Sphere, {2, 0.7f, 3}, 0.61f), false},
+                      Strayed{"a sphere where a capsule was", Shape(ShapeKind::Sphere, {2, 0.7f, 3}), false, ShapeKind::Capsule}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A net in his way that stays within the tolerance (a standing net sways) costs no new map and
+// leaves his way as it was; one that really moves, or grows, is mapped anew.
+TEST_F(Autopilot, TheMapIsBuiltAnewOnlyForANetThatReallyMoved) {
+    AutoMap map;
+    std::vector<ColliderGeometry> nets{Shape(ShapeKind::Capsule, {0, 0.7f, 2})};
+    map.Update(0, nets);
+    ASSERT_TRUE(map.ready());
+    const int first = map.builds();
+    const Vec3 from{0, 0, -1}, to{0, 0, 5};
+    auto round = map.Find(from, to);
+    ASSERT_TRUE(round);
+    EXPECT_GT(round->length, 6.2f) << "round the net";
+
+    nets[0].center.x += 0.03f;
+    nets[0].rotation = Tilt(1.5f);
+    map.Update(0.6, nets);
+    EXPECT_EQ(map.builds(), first) << "a sway of a few centimetres made a new map";
+    auto still = map.Find(from, to);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->length, round->length);
+
+    nets[0].center.x += 1.5f;
+    map.Update(1.2, nets);
+    EXPECT_EQ(map.builds(), first + 1) << "a net moved 1.5 m aside was not mapped";
+    auto past = map.Find(from, to);
+    ASSERT_TRUE(past);
+    EXPECT_LT(past->length, round->length) << "the way keeps round where the net was";
+
+    nets[0].radius += 0.2f;
+    map.Update(1.8, nets);
+    EXPECT_EQ(map.builds(), first + 2) << "a net grown 20 cm was not mapped";
+}
+
 // A tree three metres ahead of him and a beast walking towards it along the ground from the east:
 // the walk there takes about half a second and the chopping of its five sections 3.4 s. He chops it
 // only when the patrol comes by after he is done; a cone that would reach him while he chops rules

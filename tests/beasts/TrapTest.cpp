@@ -222,6 +222,33 @@ TEST_F(TrapLife, AnArmedNetAndTheBeastItHoldsStopHimLikeARockAndNeverShoveHimAsi
     ASSERT_TRUE(beast->isInTrap);
 }
 
+// An armed trap's net sways as it stands, and what stops him stands still through its sway, as a rock
+// does (so that nothing that maps it sees it move).
+TEST_F(TrapLife, AStandingNetSwaysWhileWhatStopsHimStandsStill) {
+    TrapNet* trap = Trap({{0, 0, 4}});
+    Run(0.6f);
+    Place({0.2f, 0, 4});
+    ASSERT_TRUE(RunUntil([&] { return trap->isStartTrap; }, 0.3f));
+    Run(1.0f);  // the net is up and he stays on it
+    Place({0, 0, 0});
+    Run(0.2f);
+    SceneObject* block = trap->net->FindChild("Block");
+    SceneObject* drawn = trap->net->FindChild("Sway");
+    ASSERT_TRUE(block && drawn);
+    auto* solid = block->GetComponent<CapsuleCollider>();
+    ASSERT_TRUE(solid && solid->isBound());
+    const ColliderGeometry stood = solid->worldGeometry();
+    float swayed = 0;
+    for (float t = 0; t < 2.0f; t += 0.02f) {
+        engine.RunFrame(0.02f);
+        swayed = std::max(swayed, glm::angle(drawn->rotation() * glm::inverse(trap->object().rotation())));
+        const ColliderGeometry now = solid->worldGeometry();
+        EXPECT_EQ(now.center, stood.center);
+        EXPECT_EQ(now.rotation, stood.rotation);
+    }
+    EXPECT_GT(glm::degrees(swayed), 2.0f) << "the net did not sway";
+}
+
 TEST_F(TrapLife, ABeastCaughtAtTheVeryStepNeverHasTheStandingNetOverIt) {
     BeastBase* beast = Beast({0, 0, 0});
     TrapNet* trap = Trap({{0, 0, 2.3f}});  // doubled, it reaches the beast's front

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <streambuf>
+#include <string>
 
 #include "platform/core/CappedFile.h"
 
@@ -50,11 +52,16 @@ const char* Prefix(LogLevel level) {
 namespace log {
 
 std::string Clean(std::string_view line) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
+    CleanInto(line, out);
+    return out;
+}
+
+void CleanInto(std::string_view line, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.clear();
     out.reserve(std::min(line.size(), kMaxLineBytes));
-    const std::string mark = " ... [cut: " + std::to_string(line.size()) + " bytes]";
-    std::string piece;
+    std::string piece;  // an escape or one character: short enough to need no heap
     for (size_t i = 0; i < line.size();) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         size_t n = Utf8Length(line.substr(i));
@@ -75,31 +82,93 @@ std::string Clean(std::string_view line) {
         }
         if (out.size() + piece.size() > kMaxLineBytes) {
             // No room for this piece: cut here, keeping room for the mark.
+            const std::string mark = " ... [cut: " + std::to_string(line.size()) + " bytes]";
             while (out.size() + mark.size() > kMaxLineBytes) {
                 // Back to the start of a whole character or escape.
                 size_t k = out.size() - 1;
                 while (k > 0 && (static_cast<unsigned char>(out[k]) & 0xC0) == 0x80) --k;
                 out.resize(k);
             }
-            return out + mark;
+            out += mark;
+            return;
         }
         out += piece;
         i += n;
     }
-    return out;
 }
 
 void Write(LogLevel level, std::string_view raw) {
     LogState& s = State();
-    const std::string line = Clean(raw);
+    // Kept for their storage: a line written takes nothing from the heap.
+    static thread_local std::string line, written;
+    CleanInto(raw, line);
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
     }
     if (s.file.isOpen()) {
         std::string error;
-        s.file.Append(std::string(Prefix(level)) + line + "\n", error);
+        written.assign(Prefix(level));
+        written += line;
+        written += '\n';
+        s.file.Append(written, error);
     }
     for (auto& [id, sink] : s.sinks) sink(level, line);
+}
+
+namespace {
+
+// Appends what is written to a string kept for its storage.
+class StringBuffer : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* p, std::streamsize n) override {
+        text.append(p, static_cast<size_t>(n));
+        return n;
+    }
+};
+
+struct LineStream {
+    StringBuffer buffer;
+    std::ostream stream{&buffer};
+    const std::ios_base::fmtflags flags = stream.flags();
+    const std::streamsize precision = stream.precision();
+    const char fill = stream.fill();
+    bool taken = false;
+};
+
+LineStream& ThisThreadsLine() {
+    static thread_local LineStream l;
+    return l;
+}
+
+}  // namespace
+
+detail::Line::Line() {
+    LineStream& l = ThisThreadsLine();
+    if (l.taken) return;
+    l.taken = true;
+    l.buffer.text.clear();
+    // What an argument set (a precision, hex) holds for its own line only, as in a fresh stream.
+    l.stream.clear();
+    l.stream.flags(l.flags);
+    l.stream.precision(l.precision);
+    l.stream.width(0);
+    l.stream.fill(l.fill);
+    stream_ = &l.stream;
+}
+
+detail::Line::~Line() {
+    if (stream_) ThisThreadsLine().taken = false;
+}
+
+void detail::Line::Write(LogLevel level) {
+    if (stream_) log::Write(level, ThisThreadsLine().buffer.text);
 }
 
 bool SetFile(const std::string& path) {

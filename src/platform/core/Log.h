@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ constexpr size_t kMaxLineBytes = 1024;
 // `line` as it is written: escaped, and cut with a mark ("... [cut: 5000000 bytes]") past
 // kMaxLineBytes.
 std::string Clean(std::string_view line);
+// The same into `out` (replaced; its storage reused).
+void CleanInto(std::string_view line, std::string& out);
 // The log file keeps its last lines only: past this many bytes it becomes the one older copy,
 // <file>.1 (replacing the previous copy), and a new file begins. At most about twice this on disk.
 constexpr uint64_t kDefaultFileCap = 1024 * 1024;
@@ -46,17 +49,48 @@ std::string Concat(const A&... a) {
     return s.str();
 }
 
+namespace detail {
+// The stream a line of Info, Warn or Error is put together in: one kept for each thread, so that a
+// line allocates nothing once its storage has grown to the longest line. While it is taken (an
+// argument that logs as it is written out), a line is put together on its own.
+class Line {
+public:
+    Line();
+    ~Line();
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    // The stream, reset to the default format; nullptr when it was taken already.
+    std::ostream* stream() const { return stream_; }
+    void Write(LogLevel level);
+
+private:
+    std::ostream* stream_ = nullptr;
+};
+}  // namespace detail
+
+// Writes the concatenation of its arguments, as Concat puts them together.
+template <class... A>
+void Line(LogLevel level, const A&... a) {
+    detail::Line line;
+    if (std::ostream* s = line.stream()) {
+        (*s << ... << a);
+        line.Write(level);
+    } else {
+        Write(level, Concat(a...));
+    }
+}
+
 template <class... A>
 void Info(const A&... a) {
-    Write(LogLevel::Info, Concat(a...));
+    Line(LogLevel::Info, a...);
 }
 template <class... A>
 void Warn(const A&... a) {
-    Write(LogLevel::Warning, Concat(a...));
+    Line(LogLevel::Warning, a...);
 }
 template <class... A>
 void Error(const A&... a) {
-    Write(LogLevel::Error, Concat(a...));
+    Line(LogLevel::Error, a...);
 }
 
 using Sink = std::function<void(LogLevel, std::string_view)>;

@@ -114,11 +114,7 @@ void AddObstacle(const ColliderGeometry& g, float agentHeight, NavGeometry& out,
 
 }  // namespace
 
-NavVolume ObstacleVolume(const ColliderGeometry& shape, float agentHeight) {
-    NavVolume v;
-    FillObstacle(shape, agentHeight, v);
-    return v;
-}
+void ObstacleVolume(const ColliderGeometry& shape, float agentHeight, NavVolume& v) { FillObstacle(shape, agentHeight, v); }
 
 NavMarker::~NavMarker() {
     if (system_) system_->RemoveMarker(this);

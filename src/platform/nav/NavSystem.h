@@ -17,8 +17,8 @@ struct ColliderGeometry;
 
 // The space a collider's shape keeps agents out of, as the NavObstacle markers' shapes do: its
 // outline in the ground plane and its heights, the ground up to `agentHeight` metres below it
-// included.
-NavVolume ObstacleVolume(const ColliderGeometry& shape, float agentHeight);
+// included; into `v`, whose outline's storage is reused.
+void ObstacleVolume(const ColliderGeometry& shape, float agentHeight, NavVolume& v);
 
 class NavSystem : public EngineSystem, public World::Listener {
 public:

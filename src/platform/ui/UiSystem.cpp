@@ -245,6 +245,41 @@ const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceWorldLabels() {
     return PlaceLabelsNow();
 }
 
+bool UiSystem::InView(const Canvas& c, const Camera& cam, int w, int h, Vec2& lo, Vec2& hi, float& depth) {
+    const Rect r = c.rect();
+    const Mat4& m = c.object().localToWorld();
+    lo = Vec2(INFINITY);
+    hi = Vec2(-INFINITY);
+    depth = 0;
+    bool visible = true;
+    for (Vec2 corner : {r.min(), Vec2(r.xMax(), r.yMin()), r.max(), Vec2(r.xMin(), r.yMax())}) {
+        Vec3 s = cam.WorldToScreenPoint(Vec3(m * Vec4(corner, 0, 1)), w, h);
+        visible = visible && s.z > cam.nearClipPlane;
+        lo = glm::min(lo, Vec2(s));
+        hi = glm::max(hi, Vec2(s));
+        depth += 0.25f * s.z;
+    }
+    return visible;
+}
+
+bool UiSystem::WorldLabelShownIn(const SceneObject& o) {
+    // Whether a label is placed hangs on nothing the layout moves (a world canvas's own object is
+    // never placed by it): only on what the label is and where the camera sees it.
+    Camera* cam = Camera::main();
+    const int w = Screen::width(), h = Screen::height();
+    if (!cam || w <= 0 || h <= 0) return false;
+    for (const Ref<Canvas>& r : canvases_) {
+        const Canvas* c = r.get();
+        if (!c || c->isScreenSpace() || !c->keepOnScreen || !c->isActiveAndEnabled() || !c->isRoot()) continue;
+        bool within = false;
+        for (const SceneObject* p = &c->object(); p && !within; p = p->parent()) within = p == &o;
+        Vec2 lo, hi;
+        float depth = 0;
+        if (within && InView(*c, *cam, w, h, lo, hi, depth)) return true;
+    }
+    return false;
+}
+
 const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceLabelsNow() {
     std::vector<LabelPlacement>& out = placements_;
     out.clear();
@@ -267,19 +302,11 @@ const std::vector<UiSystem::LabelPlacement>& UiSystem::PlaceLabelsNow() {
     requests.clear();
     depths.clear();
     for (Canvas* c : labels) {
+        Vec2 lo, hi;
+        float depth = 0;
+        if (!InView(*c, *cam, w, h, lo, hi, depth)) continue;
         const Rect r = c->rect();
         const Mat4& m = c->object().localToWorld();
-        Vec2 lo(INFINITY), hi(-INFINITY);
-        float depth = 0;
-        bool visible = true;
-        for (Vec2 corner : {r.min(), Vec2(r.xMax(), r.yMin()), r.max(), Vec2(r.xMin(), r.yMax())}) {
-            Vec3 s = cam->WorldToScreenPoint(Vec3(m * Vec4(corner, 0, 1)), w, h);
-            visible = visible && s.z > cam->nearClipPlane;
-            lo = glm::min(lo, Vec2(s));
-            hi = glm::max(hi, Vec2(s));
-            depth += 0.25f * s.z;
-        }
-        if (!visible) continue;  // behind the camera: nothing to keep in view
         LabelPlacement p;
         p.canvas = c;
         p.natural = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};

@@ -26,6 +26,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LabelPlacer.h"
 
+namespace platform {
+class Camera;
+}
+
 namespace platform::ui {
 
 class UiSystem : public EngineSystem, public UiSource {
@@ -61,6 +65,10 @@ public:
         Mat4 Transform() const;
     };
     const std::vector<LabelPlacement>& PlaceWorldLabels();
+    // Whether a world label kept on screen that lies in `o` (on it or below it) is drawn this frame
+    // as the main camera sees it now: one such is among what PlaceWorldLabels places. Answered
+    // without laying out the interface.
+    bool WorldLabelShownIn(const SceneObject& o);
     // The screen rectangles (pixels) that world labels keep off, from the latest layout.
     const std::vector<Rect>& keepClearRects() const { return keepClear_; }
     // The root canvases that draw, in drawing order.
@@ -98,6 +106,9 @@ private:
     const std::vector<Canvas*>& SortedCanvases();
     // Into placements_ (replaced), which it returns.
     const std::vector<LabelPlacement>& PlaceLabelsNow();
+    // A world label's corners on a screen of w x h pixels through `cam`: the rectangle they span
+    // and their mean depth. False when one lies before the near plane (nothing to keep in view).
+    static bool InView(const Canvas& c, const Camera& cam, int w, int h, Vec2& lo, Vec2& hi, float& depth);
 
     struct Press {
         int pointer = 0;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -102,6 +103,29 @@ TEST(LogLine, OutsideTextIsEscapedAndALongLineIsCutAndMarked) {
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_NE(text.find("\\x1b]0;title\\x07"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A line is put together as a fresh stream would: what one line's arguments set (hex, a precision)
+// does not carry over to the next, and an argument that logs as it is written out leaves both
+// lines whole.
+struct LogsWhenWritten {};
+std::ostream& operator<<(std::ostream& os, const LogsWhenWritten&) {
+    log::Info("inner ", 7, " line");
+    return os << "written";
+}
+
+TEST(LogLine, EachLineIsWrittenAsAFreshStreamWouldPutItTogether) {
+    LogCapture capture;
+    log::SetEcho(false);
+    log::Info("hex ", std::hex, 255, " precision ", std::setprecision(2), 3.14159);
+    log::Info("plain ", 255, " ", 3.14159, " ", std::setw(6), 42, "|");
+    log::Warn("outer ", LogsWhenWritten{}, " after ", 1.5f);
+    log::SetEcho(true);
+    ASSERT_EQ(capture.lines().size(), 4u);
+    EXPECT_EQ(capture.lines()[0], log::Concat("hex ", std::hex, 255, " precision ", std::setprecision(2), 3.14159));
+    EXPECT_EQ(capture.lines()[1], "plain 255 3.14159     42|");
+    EXPECT_EQ(capture.lines()[2], "inner 7 line");
+    EXPECT_EQ(capture.lines()[3], "outer written after 1.5");
 }
 
 }  // namespace

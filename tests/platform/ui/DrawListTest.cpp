@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "UiTestScene.h"
+#include "platform/render/Camera.h"
 
 using namespace uitest;
 
@@ -201,4 +202,45 @@ TEST_F(DrawListTest, ATargetOfAnotherSizeGetsTheSameLayoutScaled) {
     Panel("Box", {0, 0}, {200, 100}, Color::White());
     UiDrawList out = Draw(540, 960);
     EXPECT_EQ(Bounds(out.screen[0]), (Rect{220, 455, 100, 50}));
+}
+
+// Whether a world label kept on screen is drawn, asked of an object without a layout, says what
+// the placing says: a label in front of the camera on the object or below it is, one behind the
+// camera, one that does not keep on screen, a disabled one and another object's are not.
+TEST_F(DrawListTest, AWorldLabelIsShownInItsObjectExactlyWhenItIsPlaced) {
+    SceneObject* eye = World::Current().NewObject("Eye");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    SceneObject* ship = World::Current().NewObject("Ship");
+    SceneObject* other = World::Current().NewObject("Tree");
+    auto label = [&](SceneObject* parent, Vec3 at, bool keep) {
+        SceneObject* o = World::Current().NewObject("Badge", parent, false);
+        o->SetPosition(at);
+        o->SetLocalScale(Vec3(0.01f));
+        Canvas* c = o->AddComponent<Canvas>();
+        c->renderMode = RenderMode::WorldSpace;
+        c->keepOnScreen = keep;
+        World::Current().Awaken(o);
+        return c;
+    };
+    auto placed = [&](const SceneObject* within) {
+        for (const auto& p : ui->PlaceWorldLabels())
+            for (const SceneObject* o = &p.canvas->object(); o; o = o->parent())
+                if (o == within) return true;
+        return false;
+    };
+    Canvas* badge = label(ship, {0, 0, 10}, true);
+    label(other, {0, 0, 10}, false);
+    EXPECT_TRUE(ui->WorldLabelShownIn(*ship));
+    EXPECT_TRUE(ui->WorldLabelShownIn(badge->object()));
+    EXPECT_FALSE(ui->WorldLabelShownIn(*other)) << "a label that does not keep on screen";
+    badge->object().SetPosition({0, 0, -10});
+    EXPECT_FALSE(ui->WorldLabelShownIn(*ship)) << "behind the camera";
+    EXPECT_EQ(placed(ship), false);
+    badge->object().SetPosition({3, 1, 10});
+    EXPECT_TRUE(ui->WorldLabelShownIn(*ship));
+    EXPECT_EQ(placed(ship), true);
+    badge->SetEnabled(false);
+    EXPECT_FALSE(ui->WorldLabelShownIn(*ship)) << "disabled";
+    EXPECT_EQ(placed(ship), false);
 }
