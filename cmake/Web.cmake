@@ -125,6 +125,11 @@ endforeach()
 set_source_files_properties(${sdl2_SOURCE_DIR}/src/video/SDL_video.c PROPERTIES COMPILE_DEFINITIONS "${AXE_SDL_NONE_VIDEO}")
 set_source_files_properties(${sdl2_SOURCE_DIR}/src/events/SDL_mouse.c ${sdl2_SOURCE_DIR}/src/video/emscripten/SDL_emscriptenmouse.c
   PROPERTIES COMPILE_DEFINITIONS "SDL_ConvertSurfaceFormat=AxeSdlNone_ConvertSurfaceFormat")
+# Its window code sizes the canvas through the game's own call (src/platform/render/WindowHostWeb.cpp),
+# which gives it the page's exact device pixels and leaves a canvas of that size as it is.
+set_source_files_properties(${sdl2_SOURCE_DIR}/src/video/emscripten/SDL_emscriptenvideo.c
+  ${sdl2_SOURCE_DIR}/src/video/emscripten/SDL_emscriptenevents.c
+  PROPERTIES COMPILE_DEFINITIONS "emscripten_set_canvas_element_size=axe_sdl_set_canvas_size")
 target_include_directories(axe_sdl2 SYSTEM PUBLIC ${sdl2_SOURCE_DIR}/include)
 target_compile_definitions(axe_sdl2 PRIVATE SDL_RENDER_DISABLED=1 SDL_AUDIO_DISABLED=1 SDL_JOYSTICK_DISABLED=1
   SDL_HAPTIC_DISABLED=1 SDL_SENSOR_DISABLED=1 SDL_POWER_DISABLED=1)

@@ -40,8 +40,12 @@ add_custom_command(OUTPUT ${AXE_WEB_SOUND_FILES}
   COMMENT "Writing the sounds as IMA ADPCM")
 add_custom_target(axe_web_sounds DEPENDS ${AXE_WEB_SOUND_FILES})
 add_dependencies(axeoar axe_web_sounds)
+# The renderer draws with WebGL 2's core alone: the context's extensions are left as they come
+# (enabling every one the browser offers, as emscripten does by default, asks the browser for each in
+# turn: some 50 ms of the start at a quarter of a laptop's pace, as on a phone).
 target_link_options(axeoar PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lhtml5
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMALLOC=emmalloc
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 ${AXE_WEB_EH}
   "-sEXPORTED_FUNCTIONS=_main,_axe_report,_axe_screen,_axe_page_shown,_axe_between_frames,_axe_store_merge,_axe_store_pending,_axe_store_committed,_axe_store_trouble" "-sEXPORTED_RUNTIME_METHODS=ccall"

@@ -115,6 +115,40 @@
     .forEach(function (type) { document.addEventListener(type, wake, { capture: true }); });
   window.axeAudioStates = function () { return audioContexts.map(function (c) { return c.state; }); };
 
+  // --- the canvas in exact device pixels, and the screen's safe area. The browser says how many
+  // device pixels the canvas covers (a product of CSS pixels and a fractional ratio, rounded as
+  // the screen is, not as arithmetic would); the game sizes its drawing buffer from that each
+  // frame. Where the browser cannot say, the rounded product stands in.
+  var canvas = document.getElementById('canvas');
+  var insetProbe = document.getElementById('insets');
+  var exact = null;
+  if (typeof ResizeObserver === 'function') {
+    try {
+      new ResizeObserver(function (entries) {
+        var e = entries[entries.length - 1];
+        var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        exact = box ? [box.inlineSize, box.blockSize] : null;
+      }).observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (e) { exact = null; }
+  }
+  // [width, height] of the drawing buffer the canvas asks for, in device pixels.
+  window.axeCanvasPixels = function () {
+    var r = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var guess = [Math.max(1, Math.round(r.width * ratio)), Math.max(1, Math.round(r.height * ratio))];
+    // An observation from before the last resize is stale: it must match the product closely.
+    if (exact && Math.abs(exact[0] - guess[0]) <= 1 && Math.abs(exact[1] - guess[1]) <= 1) return exact;
+    return guess;
+  };
+  // [top, right, bottom, left] of the safe area's insets in CSS pixels (0 where the screen has none).
+  window.axeSafeInsets = function () {
+    var st = getComputedStyle(insetProbe);
+    return [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
+      var n = parseFloat(v);
+      return isFinite(n) && n > 0 ? n : 0;
+    });
+  };
+
   // --- WebGL 2, or a clear word instead of a blank page. A browser's first WebGL context readies
   // its graphics process, which takes a long moment (a fifth of a second in software); made in a
   // worker on an offscreen canvas, that happens beside the page's own work (the downloads, the
@@ -127,10 +161,14 @@
         'A current browser with hardware acceleration on plays it.');
   }
   // The page's own answer, on the game's canvas with the game's settings (opaque, a depth buffer,
-  // no stencil, multisampled): the game takes this context when it starts.
+  // no stencil, multisampled): the game takes this context when it starts. The canvas takes its
+  // device pixels first, so that its drawing buffer is made once at its size and the game finds it
+  // sized (every change of a canvas's size makes the buffer anew).
   function webglHere() {
     try {
-      return !!document.getElementById('canvas').getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
+      var size = window.axeCanvasPixels();
+      if (canvas.width !== size[0] || canvas.height !== size[1]) { canvas.width = size[0]; canvas.height = size[1]; }
+      return !!canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: true });
     } catch (e) { return false; }
   }
   if (!window.WebAssembly) { noWebGL(); return; }
@@ -167,40 +205,6 @@
   whole('seed', 0, 999999999);
   if (/^(1|true|yes)$/i.test(query.get('autoplay') || '')) args.push('--autoplay');
   if (/^(1|true|yes)$/i.test(query.get('debug-ui') || '')) args.push('--debug-ui');
-
-  // --- the canvas in exact device pixels, and the screen's safe area. The browser says how many
-  // device pixels the canvas covers (a product of CSS pixels and a fractional ratio, rounded as
-  // the screen is, not as arithmetic would); the game sizes its drawing buffer from that each
-  // frame. Where the browser cannot say, the rounded product stands in.
-  var canvas = document.getElementById('canvas');
-  var insetProbe = document.getElementById('insets');
-  var exact = null;
-  if (typeof ResizeObserver === 'function') {
-    try {
-      new ResizeObserver(function (entries) {
-        var e = entries[entries.length - 1];
-        var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-        exact = box ? [box.inlineSize, box.blockSize] : null;
-      }).observe(canvas, { box: 'device-pixel-content-box' });
-    } catch (e) { exact = null; }
-  }
-  // [width, height] of the drawing buffer the canvas asks for, in device pixels.
-  window.axeCanvasPixels = function () {
-    var r = canvas.getBoundingClientRect();
-    var ratio = window.devicePixelRatio || 1;
-    var guess = [Math.max(1, Math.round(r.width * ratio)), Math.max(1, Math.round(r.height * ratio))];
-    // An observation from before the last resize is stale: it must match the product closely.
-    if (exact && Math.abs(exact[0] - guess[0]) <= 1 && Math.abs(exact[1] - guess[1]) <= 1) return exact;
-    return guess;
-  };
-  // [top, right, bottom, left] of the safe area's insets in CSS pixels (0 where the screen has none).
-  window.axeSafeInsets = function () {
-    var st = getComputedStyle(insetProbe);
-    return [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
-      var n = parseFloat(v);
-      return isFinite(n) && n > 0 ? n : 0;
-    });
-  };
 
   // --- downloads with progress: every byte of the code and the data counts. The addresses are
   // those the page preloads, so these fetches take the downloads already under way.

@@ -69,12 +69,23 @@ describe('the game in a phone browser', () => {
     return page;
   }
 
-  test('loads with no console error and draws the title screen', async () => {
+  test('loads with no console error, takes its loading screen away over the level made and draws the title screen', async () => {
     const page = await freshPage();
     try {
+      // The game's state in the very task that takes the loading screen away (the observer's
+      // callback runs before any other task, so before another frame of the game).
+      await page.evaluateOnNewDocument(() => {
+        new MutationObserver((_, watch) => {
+          if (!document.body || !document.body.classList.contains('loaded')) return;
+          window.axeAtShow = window.axeReport();
+          watch.disconnect();
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
+      });
       const r = await openGame(page, site.url);
       assert.equal(r.phase, 'Prepare');
       assert.equal(r.level, 1);
+      const shown = await page.evaluate(() => window.axeAtShow);
+      assert.ok(shown && shown.player !== null && shown.ship !== null, `the level is made when the page shows it: ${JSON.stringify(shown)?.slice(0, 300)}`);
       await sleep(1000);
       assert.ok(await page.evaluate(() => document.body.classList.contains('loaded')), 'the loading screen is gone');
       const stats = await pictureStats(page);

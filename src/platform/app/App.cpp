@@ -335,13 +335,18 @@ int RunApp(const std::vector<std::string>& args) {
             // A recorded session steps the game by a fixed frame time and waits for the clock, so
             // its recording plays back headless frame for frame.
             if (!o.record.empty()) loop.fixedStep = 1.0 / o.fps;
-            loop.frame = [r, keepRunning](float dt) {
-                if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
-                r->engine->RunFrame(dt);
+            auto draw = [r] {
                 r->display->Present();
                 ObserveFrame(*r->engine);
+            };
+            loop.frame = [r, keepRunning, draw](float dt, bool drawNow) {
+                if (r->engine->quitRequested() || !r->display->Pump() || !keepRunning()) return false;
+                r->engine->RunFrame(dt);
+                if (drawNow) draw();
                 return !(r->o.seconds >= 0 && Time::realTime() >= r->o.seconds);
             };
+            loop.prepareDraw = [r](DrawStep step) { r->display->PrepareDraw(step); };
+            loop.draw = draw;
             loop.finish = finish;
             loop.background = saveAll;
             loop.keep = run;

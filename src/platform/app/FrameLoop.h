@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/Program.h"
+
 namespace platform {
 
 struct FrameLoopHooks {
@@ -17,8 +19,13 @@ struct FrameLoopHooks {
     // the desktop waits for the clock before each one (a recorded session plays back frame for
     // frame); the browser's frames keep the page's pace.
     double fixedStep = 0;
-    // One frame of `dt` seconds (the time since the previous one); false ends the loop.
-    std::function<bool(float dt)> frame;
+    // One frame of `dt` seconds (the time since the previous one), drawn and shown when `draw` is
+    // true; false ends the loop.
+    std::function<bool(float dt, bool draw)> frame;
+    // For a frame run without drawing: readies its drawing step by step (Display::PrepareDraw), then
+    // draws and shows it. The browser's start draws its frames so, each step in a task of its own.
+    std::function<void(DrawStep)> prepareDraw;
+    std::function<void()> draw;
     // After the last frame: what the program does before it leaves.
     std::function<void()> finish;
     // The player left the game for now (the browser's page was hidden): the loop pauses, and what

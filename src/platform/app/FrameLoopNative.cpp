@@ -21,7 +21,7 @@ void RunFrameLoop(FrameLoopHooks hooks) {
         } else {
             last = now;
         }
-        if (!hooks.frame(dt)) break;
+        if (!hooks.frame(dt, true)) break;
     }
     hooks.finish();
 }

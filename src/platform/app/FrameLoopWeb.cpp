@@ -9,6 +9,10 @@
 // the frame after them does not count the time they took. The start queues the declaration of the
 // behaviour types in slices that way too. The page's loading screen stays until the first frame
 // drawn with nothing left to read and no scene waiting to be built: the level is there to see.
+// Until then the frames it covers are drawn that way as well, each in three tasks after its own run
+// (its interface laid out with its texts' glyphs, its pictures brought into the renderer's atlas,
+// then the drawing), so that a frame that builds a scene or a level is not also drawn in the same
+// stretch of the page's time.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -55,6 +59,20 @@ LoopState& State() {
     return s;
 }
 
+// Whether the start has settled after a frame's run: nothing left to read, no scene waiting to be
+// built.
+bool Settled() { return read_ahead::Pending() == 0 && !(Engine::HasCurrent() && Engine::Current().world().sceneLoadPending()); }
+
+// After a frame drawn while the loading screen is up: the page shows the game when the frame's run
+// left the start settled. A start that never settles (a scene asked for again and again) still
+// shows after 120 frames.
+void Settle(LoopState& s, bool settled) {
+    if (!s.shown && (settled || ++s.unsettled >= 120)) {
+        s.shown = true;
+        axe_first_frame();
+    }
+}
+
 void Step(void* arg) {
     auto& s = *static_cast<LoopState*>(arg);
     if (s.finished) return;
@@ -65,17 +83,26 @@ void Step(void* arg) {
     const double now = s.hooks.now();
     const float dt = static_cast<float>(s.hooks.fixedStep > 0 ? s.hooks.fixedStep : now - s.last);
     s.last = now;
-    if (!s.hooks.frame(dt)) {
+    const bool covered = !s.shown;
+    if (!s.hooks.frame(dt, !covered)) {
         s.finished = true;
         emscripten_cancel_main_loop();
         s.hooks.finish();
         return;
     }
-    // A start that never settles (a scene asked for again and again) still shows after 120 frames.
-    const bool settled = read_ahead::Pending() == 0 && !(Engine::HasCurrent() && Engine::Current().world().sceneLoadPending());
-    if (!s.shown && (settled || ++s.unsettled >= 120)) {
-        s.shown = true;
-        axe_first_frame();
+    if (covered) {
+        // After whatever the frame queued (so whether it settled is asked now): the next frame
+        // waits for both.
+        const bool settled = Settled();
+        for (DrawStep step : {DrawStep::Layout, DrawStep::Pictures})
+            read_ahead::Queue([&s, step] {
+                if (!s.finished) s.hooks.prepareDraw(step);
+            });
+        read_ahead::Queue([&s, settled] {
+            if (s.finished) return;
+            s.hooks.draw();
+            Settle(s, settled);
+        });
     }
 }
 

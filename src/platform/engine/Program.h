@@ -65,6 +65,12 @@ struct AppModuleFactory {
 std::vector<AppModuleFactory>& AppModuleFactories();
 
 // What shows the game: a window, or an offscreen surface for screenshots. Registered by the renderer.
+// The steps of a frame's drawing that a display can do ahead of it, in this order.
+enum class DrawStep {
+    Layout,    // the interface laid out, its texts' glyphs drawn into their fonts' atlases
+    Pictures,  // the interface's pictures (those atlases among them) brought into the renderer's atlas
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -75,6 +81,9 @@ public:
     virtual bool Pump() = 0;
     // Draws the current frame and shows it.
     virtual void Present() = 0;
+    // Does ahead a step of what the next Present would do first and can do apart, which Present then
+    // finds done: lets a heavy frame's drawing go in steps.
+    virtual void PrepareDraw(DrawStep step) { (void)step; }
     // Draws the current frame and writes it as a PNG file.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
     // Seconds since some fixed point, from a monotonic clock.

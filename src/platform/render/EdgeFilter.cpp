@@ -1,5 +1,6 @@
 #include "platform/render/EdgeFilter.h"
 
+#include "platform/core/Log.h"
 #include "platform/render/Shaders.h"
 
 namespace platform {
@@ -17,16 +18,24 @@ void EdgeFilter::Release() {
     width_ = height_ = 0;
 }
 
-bool EdgeFilter::Init(std::string& error) {
-    if (!program_.Build("edge filter", shaders::kScreenVertex, shaders::kEdgeFilterFragment, error)) return false;
+bool EdgeFilter::Build() {
+    if (built_ || failed_) return built_;
+    std::string error;
+    if (!program_.Build("edge filter", shaders::kScreenVertex, shaders::kEdgeFilterFragment, error)) {
+        failed_ = true;
+        log::Warn("renderer: ", error, "; offscreen pictures are drawn without smoothing their edges");
+        return false;
+    }
     uScene_ = program_.Uniform("uScene");
     uTexel_ = program_.Uniform("uTexel");
     glGenVertexArrays(1, &vao_);  // the screen triangle needs no buffers, but GL wants a vertex array bound
+    built_ = true;
     return true;
 }
 
 GLuint EdgeFilter::Scene(int width, int height) {
     if (fbo_ && width == width_ && height == height_) return fbo_;
+    if (!Build()) return 0;
     Release();
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);

@@ -149,6 +149,12 @@ bool GlDisplay::Pump() {
     return open;
 }
 
+void GlDisplay::PrepareDraw(DrawStep step) {
+    if (!renderer_ || !window_ || !MakeCurrent()) return;
+    UpdateSize();
+    renderer_->PrepareInterface(width_, height_, step == DrawStep::Pictures);
+}
+
 void GlDisplay::Present() {
     if (!renderer_ || !MakeCurrent()) return;
     if (!window_) {

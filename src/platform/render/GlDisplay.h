@@ -26,6 +26,7 @@ public:
     bool Open(const AppOptions& options, bool offscreen, std::string& error) override;
     bool Pump() override;
     void Present() override;
+    void PrepareDraw(DrawStep step) override;
     bool Screenshot(const std::string& path, std::string& error) override;
     double Now() override;
 

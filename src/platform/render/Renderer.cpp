@@ -96,7 +96,6 @@ bool Renderer::Init(std::string& error) {
     depth_.Start(shaders::kDepthVertex, shaders::kDepthFragment);
     ui_.Start(shaders::kUiVertex, shaders::kUiFragment);
     if (!surface_.Finish("surface", error) || !depth_.Finish("depth", error) || !ui_.Finish("interface", error)) return false;
-    if (!edgeFilter_.Init(error)) return false;
 
     const gl::Program& s = surface_;
     su = {s.Uniform("uViewProj"),   s.Uniform("uShadowMatrix"),  s.Uniform("uNormalOffset"), s.Uniform("uTexture"),
@@ -583,6 +582,13 @@ void Renderer::DrawUi(const Mat4& mvp, UiPart part) {
     }
     flush(atlas_.texture());
     if (begun) glDepthMask(GL_TRUE);
+}
+
+void Renderer::PrepareInterface(int width, int height, bool pictures) {
+    if (!ready_ || width < 1 || height < 1) return;
+    uiList_.Clear();
+    if (UiSource* ui = GetUiSource()) ui->BuildDrawList(uiList_, width, height);
+    if (pictures && (!uiList_.screen.empty() || !uiList_.world.empty() || !uiList_.beneath.empty())) atlas_.Prepare(uiList_);
 }
 
 void Renderer::Render(GLuint framebuffer, int width, int height) {

@@ -69,6 +69,10 @@ public:
     // Draws one frame into `framebuffer` (0: the window) of `width` x `height` pixels. With the
     // edge filter the framebuffer needs no depth of its own.
     void Render(GLuint framebuffer, int width, int height);
+    // The interface of a frame of `width` x `height` pixels laid out, as Render does first, and with
+    // `pictures` its pictures brought into the atlas: a Render of the same frame after it finds
+    // them done (the texts' layouts are kept, the atlas keeps what it has).
+    void PrepareInterface(int width, int height, bool pictures);
     const RenderStats& stats() const { return stats_; }
     // Lets go of the storage kept between frames only to save making it again (the edge filter's
     // picture and depth), and of any framebuffer deleted since the last frame; the next frame makes

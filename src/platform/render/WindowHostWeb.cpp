@@ -58,8 +58,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 }  // namespace
 
-// SDL sizes the canvas to its CSS size times the device pixel ratio, truncated (at 2.6, 915 CSS
-// pixels make 2378 device pixels instead of the screen's 2379): the page's exact count wins.
+// The canvas's size, read each frame: the page's exact count of device pixels wins over what the
+// canvas has (a resize of the page reaches the canvas before SDL hears of it, and the page's exact
+// count may come a moment after the resize).
 void DrawableSize(SDL_Window*, int& width, int& height) {
     int want[2] = {0, 0};
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
@@ -96,3 +97,23 @@ void Prepare(SDL_Window*) {
 bool ReadsGlErrors() { return false; }
 
 }  // namespace platform::window_host
+
+// SDL's window code sizes the canvas itself: when it makes the window, first to 1 x 1 (to learn
+// whether the page's style sizes it) and then to its CSS size times the device pixel ratio,
+// truncated (at 2.6, 915 CSS pixels make 2378 device pixels instead of the screen's 2379); and so
+// again at every resize of the page. Each change of a canvas's size makes its WebGL drawing buffer
+// anew, tens of milliseconds on a phone. cmake/Web.cmake points those calls here: the canvas takes
+// the page's exact device pixels (the page's style sizes it), and only when it does not have them
+// already, so the start sizes it once at most (the page sizes it before it makes its context).
+// Without the page's word SDL's own size goes through, again only when it differs.
+extern "C" EMSCRIPTEN_RESULT axe_sdl_set_canvas_size(const char* target, int width, int height) {
+    int want[2] = {0, 0};
+    if (platform::window_host::axe_page_canvas_pixels(want) && want[0] > 0 && want[1] > 0) {
+        width = want[0];
+        height = want[1];
+    }
+    int w = 0, h = 0;
+    if (emscripten_get_canvas_element_size(target, &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w == width && h == height)
+        return EMSCRIPTEN_RESULT_SUCCESS;
+    return emscripten_set_canvas_element_size(target, width, height);
+}
