@@ -36,11 +36,35 @@ struct UiDrawList {
     std::vector<UiWorldBatch> world;
     // Screen batches drawn before the world's labels on top (canvases marked beneathLabels).
     std::vector<UiBatch> beneath;
+
+    // Empties the list for the next frame; the batches' storage is kept for the batches it makes.
     void Clear() {
+        for (UiBatch& b : screen) Recycle(b);
+        for (UiWorldBatch& w : world) Recycle(w.batch);
+        for (UiBatch& b : beneath) Recycle(b);
         screen.clear();
         world.clear();
         beneath.clear();
     }
+    // An empty batch of `texture`, in storage a cleared frame left where there is some.
+    UiBatch NewBatch(std::shared_ptr<const Image> texture) {
+        UiBatch b;
+        if (!spare_.empty()) {
+            b = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        b.texture = std::move(texture);
+        return b;
+    }
+
+private:
+    void Recycle(UiBatch& b) {
+        b.texture.reset();
+        b.vertices.clear();
+        b.indices.clear();
+        spare_.push_back(std::move(b));
+    }
+    std::vector<UiBatch> spare_;  // emptied batches, their vectors' storage kept
 };
 
 // The interface layer registers one source; the renderer asks it for the frame's draw list.

@@ -37,8 +37,8 @@ bool ToLocal(const Mat4& m, Vec2 screen, Vec2& local) {
 
 bool Hittable(const auto& e) { return e.blocks && e.alpha > 0 && (e.isButton || e.graphic->raycastTarget); }
 
-UiBatch& ScreenBatch(std::vector<UiBatch>& list, const std::shared_ptr<const platform::Image>& tex) {
-    if (list.empty() || list.back().texture != tex) list.push_back(UiBatch{tex, {}, {}});
+UiBatch& ScreenBatch(UiDrawList& out, std::vector<UiBatch>& list, const std::shared_ptr<const platform::Image>& tex) {
+    if (list.empty() || list.back().texture != tex) list.push_back(out.NewBatch(tex));
     return list.back();
 }
 
@@ -75,7 +75,7 @@ void Outline(UiDrawList& out, const Mat4& m, const Rect& r, Color c) {
     Vec2 corners[4] = {r.min(), {r.xMax(), r.yMin()}, r.max(), {r.xMin(), r.yMax()}};
     Vec2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = Vec2(m * Vec4(corners[i], 0, 1));
-    UiBatch& b = ScreenBatch(out.screen, nullptr);
+    UiBatch& b = ScreenBatch(out, out.screen, nullptr);
     for (int i = 0; i < 4; ++i) {
         Vec2 a = p[i], e = p[(i + 1) % 4];
         Vec2 d = e - a;
@@ -477,7 +477,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
         if (e.canvas->isScreenSpace()) {
             const Mat4 m = toTarget * e.world;
             for (const DrawPart& part : parts)
-                Append(ScreenBatch(e.canvas->beneathLabels ? out.beneath : out.screen, part.texture), part, m, mul,
+                Append(ScreenBatch(out, e.canvas->beneathLabels ? out.beneath : out.screen, part.texture), part, m, mul,
                        PixelAligned(m, part.snapUnitsPerPixel));
         } else {
             const Mat4& placed = e.canvas->object().localToWorld();
@@ -493,7 +493,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, int screenWidth, int screenHeight)
                 const bool onTop = e.canvas->keepOnScreen;
                 bool reuse = !out.world.empty() && out.world.back().batch.texture == part.texture &&
                              out.world.back().model == model && out.world.back().onTop == onTop;
-                if (!reuse) out.world.push_back(UiWorldBatch{model, UiBatch{part.texture, {}, {}}, onTop});
+                if (!reuse) out.world.push_back(UiWorldBatch{model, out.NewBatch(part.texture), onTop});
                 Append(out.world.back().batch, part, m, mul, false);
             }
         }
