@@ -122,31 +122,52 @@
   var canvas = document.getElementById('canvas');
   var insetProbe = document.getElementById('insets');
   var exact = null;
+  // Both answers are kept until the page's layout may have changed (a resize, a turn of the phone,
+  // the canvas's box observed anew; the game asks for the size again only then, axeLayoutCount),
+  // the insets for a quarter of a second at most besides (a browser may move them without a
+  // resize): reading the layout and the styles every frame costs the page's main thread each time.
+  var INSETS_KEPT_MS = 250;
+  var layouts = 0, keptPixels = null, keptInsets = null, keptInsetsAt = 0;
+  function relaid() {
+    ++layouts;
+    keptPixels = keptInsets = null;
+  }
+  window.addEventListener('resize', relaid);
+  window.addEventListener('orientationchange', relaid);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', relaid);
   if (typeof ResizeObserver === 'function') {
     try {
       new ResizeObserver(function (entries) {
         var e = entries[entries.length - 1];
         var box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
         exact = box ? [box.inlineSize, box.blockSize] : null;
+        relaid();
       }).observe(canvas, { box: 'device-pixel-content-box' });
     } catch (e) { exact = null; }
   }
+  // How many times the layout may have changed so far.
+  window.axeLayoutCount = function () { return layouts; };
   // [width, height] of the drawing buffer the canvas asks for, in device pixels.
   window.axeCanvasPixels = function () {
+    if (keptPixels) return keptPixels;
     var r = canvas.getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
     var guess = [Math.max(1, Math.round(r.width * ratio)), Math.max(1, Math.round(r.height * ratio))];
     // An observation from before the last resize is stale: it must match the product closely.
-    if (exact && Math.abs(exact[0] - guess[0]) <= 1 && Math.abs(exact[1] - guess[1]) <= 1) return exact;
-    return guess;
+    keptPixels = exact && Math.abs(exact[0] - guess[0]) <= 1 && Math.abs(exact[1] - guess[1]) <= 1 ? exact : guess;
+    return keptPixels;
   };
   // [top, right, bottom, left] of the safe area's insets in CSS pixels (0 where the screen has none).
   window.axeSafeInsets = function () {
+    var now = performance.now();
+    if (keptInsets && now - keptInsetsAt < INSETS_KEPT_MS) return keptInsets;
+    keptInsetsAt = now;
     var st = getComputedStyle(insetProbe);
-    return [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
+    keptInsets = [st.paddingTop, st.paddingRight, st.paddingBottom, st.paddingLeft].map(function (v) {
       var n = parseFloat(v);
       return isFinite(n) && n > 0 ? n : 0;
     });
+    return keptInsets;
   };
 
   // --- WebGL 2, or a clear word instead of a blank page. A browser's first WebGL context readies

@@ -139,7 +139,7 @@ TEST_F(ScreenLayout, EveryTextOfTheInterfaceFitsInsideItsPanelAndTheScreen) {
     SceneObject* screen = Screen_();
     // Open every screen at once: the result's two panels, the settings, the tip, and the toast with
     // the longest of the hints; the level label with the longest level the URL accepts.
-    for (const char* path : {"Result", "Result/Success", "Result/Fail", "Settings", "HUD/Tip", "HUD/Progress", "Toast"}) {
+    for (const char* path : {"Result", "Result/Success", "Result/Fail", "Settings", "HUD/Tip", "HUD/Progress", "HUD/Shop", "Toast"}) {
         SceneObject* o = screen->FindChild(path);
         ASSERT_TRUE(o) << path;
         o->SetActive(true);
@@ -194,6 +194,13 @@ TEST_F(ScreenLayout, EveryTextOfTheInterfaceFitsInsideItsPanelAndTheScreen) {
             }
         }
         EXPECT_GT(texts, 12);
+        // The title shows the tip to start and the shop's button together: the button covers none of the tip.
+        SceneObject* shop = screen->FindChild("HUD/Shop");
+        const Rect r = ui::UIRect::RectOf(*shop);
+        const Vec2 a = Vec2(shop->localToWorld() * Vec4(r.min(), 0, 1)), b = Vec2(shop->localToWorld() * Vec4(r.max(), 0, 1));
+        const Rect button{a.x, a.y, b.x - a.x, b.y - a.y}, tip = InkOf(*screen->FindChild("HUD/Tip")->GetComponent<ui::Text>());
+        EXPECT_FALSE(Overlap(button, tip)) << "the shop's button " << Describe(button) << " covers the tip " << Describe(tip);
+        EXPECT_TRUE(Inside(button, safe)) << "the shop's button " << Describe(button);
     }
     Screen::SetInsets({});
 }

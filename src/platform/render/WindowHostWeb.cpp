@@ -34,6 +34,31 @@ EM_JS(int, axe_page_safe_insets, (float* out), {
     return 1;
 });
 
+// How many times the page's layout may have changed (page.js), or -1 where the page cannot say.
+EM_JS(int, axe_page_layout_count, (), {
+    return typeof window.axeLayoutCount === 'function' ? window.axeLayoutCount() : -1;
+});
+
+// The canvas's drawing buffer in pixels (the game's own canvas, without looking it up by name).
+EM_JS(void, axe_canvas_buffer, (int* out), {
+    var c = Module['canvas'];
+    HEAP32[out >> 2] = c ? c.width : 0;
+    HEAP32[(out >> 2) + 1] = c ? c.height : 0;
+});
+
+// The canvas's buffer and CSS sizes as last read, and at which count of the page's layouts: while
+// the count stands and the buffer is as left, they stand too, and the page's layout is not read.
+struct Kept {
+    int layouts = -1;
+    int width = 0, height = 0;
+};
+Kept g_size, g_cssAt;
+double g_cssW = 0, g_cssH = 0;
+
+bool StillAsKept(const Kept& k, int layouts, const int now[2]) {
+    return layouts >= 0 && layouts == k.layouts && now[0] == k.width && now[1] == k.height;
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     double cssW = 0, cssH = 0;
     int pixelsW = 0, pixelsH = 0;
@@ -58,10 +83,19 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 }  // namespace
 
-// The canvas's size, read each frame: the page's exact count of device pixels wins over what the
-// canvas has (a resize of the page reaches the canvas before SDL hears of it, and the page's exact
-// count may come a moment after the resize).
+// The canvas's size, asked for each frame: the page's exact count of device pixels wins over what
+// the canvas has (a resize of the page reaches the canvas before SDL hears of it, and the page's
+// exact count may come a moment after the resize). The page is asked again only when its layout
+// may have changed or the canvas is not as it was left.
 void DrawableSize(SDL_Window*, int& width, int& height) {
+    const int layouts = axe_page_layout_count();
+    int now[2] = {0, 0};
+    axe_canvas_buffer(now);
+    if (StillAsKept(g_size, layouts, now)) {
+        width = now[0];
+        height = now[1];
+        return;
+    }
     int want[2] = {0, 0};
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     if (axe_page_canvas_pixels(want) && want[0] > 0 && want[1] > 0 && (want[0] != width || want[1] != height)) {
@@ -69,17 +103,21 @@ void DrawableSize(SDL_Window*, int& width, int& height) {
         width = want[0];
         height = want[1];
     }
+    g_size = {layouts, width, height};
 }
 
 ScreenInsets SafeInsets(SDL_Window*) {
     float css[4] = {0, 0, 0, 0};
     if (!axe_page_safe_insets(css)) return {};
-    double cssW = 0, cssH = 0;
-    int pixelsW = 0, pixelsH = 0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    emscripten_get_canvas_element_size(kCanvas, &pixelsW, &pixelsH);
-    if (cssW <= 0 || cssH <= 0) return {};
-    const float sx = static_cast<float>(pixelsW / cssW), sy = static_cast<float>(pixelsH / cssH);
+    const int layouts = axe_page_layout_count();
+    int now[2] = {0, 0};
+    axe_canvas_buffer(now);
+    if (!StillAsKept(g_cssAt, layouts, now)) {
+        emscripten_get_element_css_size(kCanvas, &g_cssW, &g_cssH);
+        g_cssAt = {layouts, now[0], now[1]};
+    }
+    if (g_cssW <= 0 || g_cssH <= 0) return {};
+    const float sx = static_cast<float>(now[0] / g_cssW), sy = static_cast<float>(now[1] / g_cssH);
     return {css[0] * sy, css[1] * sx, css[2] * sy, css[3] * sx};
 }
 
