@@ -1,8 +1,10 @@
 // Pictures written as PNG files read back as they were, see-through or opaque, and a file that
-// cannot be written says so without leaving half a file.
+// cannot be written says so without leaving half a file; a picture tells what changed since a version.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,7 +19,10 @@ namespace fs = std::filesystem;
 class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("axeoar-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // One folder per test process: the tests run side by side, and one's TearDown must not take
+        // another's files away.
+        dir_ = fs::temp_directory_path() / ("axeoar-png-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
