@@ -551,11 +551,26 @@ void Renderer::DrawUi(const Mat4& mvp, UiPart part) {
             return;
         }
         const auto base = static_cast<uint32_t>(uiVertices_.size());
-        for (const UiVertex& v : b.vertices) {
-            UiVertex out = v;
-            if (model) out.pos = Vec3(*model * Vec4(v.pos, 1));
-            if (rect) out.uv = Vec2(*rect) + glm::clamp(v.uv, Vec2(0), Vec2(1)) * Vec2(rect->z, rect->w);
-            uiVertices_.push_back(out);
+        uiVertices_.insert(uiVertices_.end(), b.vertices.begin(), b.vertices.end());
+        UiVertex* out = uiVertices_.data() + base;
+        // Written out by component (every vertex, every frame; the browser's build keeps glm's
+        // operators as calls).
+        if (model) {
+            const Mat4& m = *model;
+            for (size_t i = 0; i < n; ++i) {
+                const float x = out[i].pos.x, y = out[i].pos.y, z = out[i].pos.z;
+                out[i].pos.x = (m[0][0] * x + m[1][0] * y) + (m[2][0] * z + m[3][0]);
+                out[i].pos.y = (m[0][1] * x + m[1][1] * y) + (m[2][1] * z + m[3][1]);
+                out[i].pos.z = (m[0][2] * x + m[1][2] * y) + (m[2][2] * z + m[3][2]);
+            }
+        }
+        if (rect) {
+            const float u0 = rect->x, v0 = rect->y, du = rect->z, dv = rect->w;
+            for (size_t i = 0; i < n; ++i) {
+                const float u = out[i].uv.x, v = out[i].uv.y;
+                out[i].uv.x = u0 + (u < 0 ? 0 : u > 1 ? 1 : u) * du;
+                out[i].uv.y = v0 + (v < 0 ? 0 : v > 1 ? 1 : v) * dv;
+            }
         }
         const size_t whole = b.indices.size() - b.indices.size() % 3;
         for (size_t i = 0; i < whole; ++i) uiIndices_.push_back(base + b.indices[i]);

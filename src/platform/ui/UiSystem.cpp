@@ -45,9 +45,20 @@ UiBatch& ScreenBatch(UiDrawList& out, std::vector<UiBatch>& list, const std::sha
 void Append(UiBatch& batch, const DrawPart& part, const Mat4& m, Color mul, bool snap) {
     auto base = static_cast<uint32_t>(batch.vertices.size());
     const auto& vs = part.mesh.vertices;
+    // Every vertex of the interface, every frame: written out by component, as the browser's build
+    // (made for size) keeps glm's vector operators as calls.
+    const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+    const float m20 = m[2][0], m21 = m[2][1], m22 = m[2][2], m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
+    batch.vertices.resize(base + vs.size());
+    UiVertex* out = batch.vertices.data() + base;
     for (const UiVertex& v : vs) {
-        Vec4 p = m * Vec4(v.pos, 1);
-        batch.vertices.push_back(UiVertex{Vec3(p), v.uv, Mul(v.color, mul)});
+        const float x = v.pos.x, y = v.pos.y, z = v.pos.z;
+        out->pos.x = (m00 * x + m10 * y) + (m20 * z + m30);  // as glm sums a product
+        out->pos.y = (m01 * x + m11 * y) + (m21 * z + m31);
+        out->pos.z = (m02 * x + m12 * y) + (m22 * z + m32);
+        out->uv = v.uv;
+        out->color = Mul(v.color, mul);
+        ++out;
     }
     if (snap && vs.size() % 4 == 0) {
         // Quads of atlas pixels that land one to one on screen pixels: put them on whole pixels.
