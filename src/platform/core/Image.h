@@ -16,8 +16,22 @@ class Image {
 public:
     static constexpr const char* kResourceKind = "image";
 
+    // A rectangle of pixels: columns x to x + w, rows y to y + h counted from the top. Empty when
+    // w or h is 0.
+    struct Region {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool empty() const { return w <= 0 || h <= 0; }
+        bool operator==(const Region&) const = default;
+    };
+
     Image() = default;
     Image(int width, int height, Color fill = Color::Clear());
+    Image(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    // A picture put in place of another counts as changed all over (its pixels' history is not
+    // the one renderers hold copies of).
+    Image& operator=(const Image& other);
+    Image& operator=(Image&& other) noexcept;
     // White all over, of alpha `alpha`, kept as one byte a pixel.
     static Image WhiteWithAlpha(int width, int height, float alpha = 0);
 
@@ -35,10 +49,19 @@ public:
     void SetPixel(int x, int yFromBottom, Color c);
     // Increases whenever the pixels change through SetPixel or Touch (renderers re-upload then).
     uint32_t version() const { return version_; }
-    void Touch() { ++version_; }
+    // The pixels changed all over.
+    void Touch();
+    // The pixels changed in `region` only (clipped to the picture).
+    void Touch(Region region);
+    // The pixels changed since `version`: empty for the current one, the whole picture when the
+    // changes since go further back than the few the picture remembers.
+    Region ChangedSince(uint32_t version) const;
     // RGBA8 of `count` rows from row `first` (from the top), whatever the picture keeps: its own
     // bytes for RGBA8, else a copy in `scratch`.
     const uint8_t* Rgba8Rows(int first, int count, std::vector<uint8_t>& scratch) const;
+    // RGBA8 of `region`, rows of region.w pixels one after the other: the picture's own bytes
+    // where they lie so (whole rows of an RGBA8 picture), else a copy in `scratch`.
+    const uint8_t* Rgba8Region(Region region, std::vector<uint8_t>& scratch) const;
 
     // PNG files. On failure the error names the file and the reason.
     static bool LoadPng(const std::string& path, Image& out, std::string& error);
@@ -49,11 +72,20 @@ public:
     bool SavePngAndClear(const std::string& path, std::string& error);
 
 private:
+    // Changes remembered for partial uploads: enough for the glyphs of a new text between two
+    // frames; older ones read as a change all over.
+    static constexpr int kChangesKept = 32;
+    Region Clip(Region r) const;
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     uint32_t version_ = 1;
     int channels_ = 4;
+    // changes_[v % kChangesKept] is what changed on the way to version v, for the versions after
+    // wholeAt_ (the last change all over) up to version_.
+    Region changes_[kChangesKept];
+    uint32_t wholeAt_ = 1;
 };
 
 }  // namespace platform

@@ -91,30 +91,30 @@ GLuint GpuCache::Texture(const std::shared_ptr<const Image>& image, GLuint fallb
     if (t.owner.lock() != image) {
         t.owner = image;
         t.version = 0;
+        t.width = t.height = 0;  // the texture holds another picture's pixels: all of this one's
     }
     if (!t.id) glGenTextures(1, &t.id);
     if (t.version != image->version()) {
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const int w = image->width(), h = image->height();
-        if (image->channels() == 4) {
-            if (t.width == w && t.height == h)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels().data());
-            else
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels().data());
-        } else {
-            // One byte a pixel: made RGBA8 in bands of rows, never the whole picture at once.
-            if (t.width != w || t.height != h)
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            const int rows = std::max(1, 16384 / w);
-            for (int y = 0; y < h; y += rows) {
-                const int n = std::min(rows, h - y);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, n, GL_RGBA, GL_UNSIGNED_BYTE, image->Rgba8Rows(y, n, texels_));
-            }
+        const bool sameSize = t.width == w && t.height == h;
+        if (!sameSize) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Only what changed since this copy was made (a few glyphs added to a font's atlas), in
+        // bands of rows of at most 16384 texels so that a picture of one byte a pixel is never
+        // made RGBA8 whole; a new size, all of it.
+        const Image::Region r = sameSize ? image->ChangedSince(t.version) : Image::Region{0, 0, w, h};
+        const bool ownRows = image->channels() == 4 && r.w == w;  // sent from the picture's own bytes
+        const int rows = ownRows ? std::max(1, r.h) : std::max(1, 16384 / std::max(1, r.w));
+        for (int y = r.y; y < r.y + r.h; y += rows) {
+            const int n = std::min(rows, r.y + r.h - y);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, y, r.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                            image->Rgba8Region({r.x, y, r.w, n}, texels_));
+            texelsUploaded_ += static_cast<uint64_t>(r.w) * n;
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
-        t.width = image->width();
-        t.height = image->height();
+        if (!r.empty()) glGenerateMipmap(GL_TEXTURE_2D);
+        t.width = w;
+        t.height = h;
         t.version = image->version();
     }
     return t.id;

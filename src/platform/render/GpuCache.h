@@ -40,6 +40,8 @@ public:
     GLuint ShadowVao(GpuMesh& mesh);
     // The picture as a mipmapped texture; `fallback` for none.
     GLuint Texture(const std::shared_ptr<const Image>& image, GLuint fallback);
+    // Texels sent to the GL for pictures since the cache was made.
+    uint64_t texelsUploaded() const { return texelsUploaded_; }
     // Lets go of the copies whose meshes and pictures are gone.
     void Sweep();
 
@@ -55,7 +57,8 @@ private:
     std::map<const platform::Mesh*, GpuMesh> meshes_;
     std::map<const Image*, GpuTexture> textures_;
     std::vector<float> staging_;  // interleaved vertices on their way to the GL
-    std::vector<uint8_t> texels_;  // rows of a one-byte-a-pixel picture made RGBA8 for the GL
+    std::vector<uint8_t> texels_;  // a band of a picture made RGBA8 for the GL
+    uint64_t texelsUploaded_ = 0;
 };
 
 }  // namespace platform

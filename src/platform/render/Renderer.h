@@ -74,6 +74,9 @@ public:
     // them done (the texts' layouts are kept, the atlas keeps what it has).
     void PrepareInterface(int width, int height, bool pictures);
     const RenderStats& stats() const { return stats_; }
+    // Texels of pictures sent to the GL since the renderer was made (textures and the interface's
+    // atlas, borders included): what a picture's change cost to upload.
+    uint64_t texelsUploaded() const { return gpu_.texelsUploaded() + atlas_.texelsUploaded(); }
     // Lets go of the storage kept between frames only to save making it again (the edge filter's
     // picture and depth), and of any framebuffer deleted since the last frame; the next frame makes
     // what it needs anew. For a one-off picture whose memory counts.

@@ -43,16 +43,19 @@ bool UiAtlas::Place(Slot& s) {
     return true;
 }
 
-void UiAtlas::Upload(const Image& image, const Slot& s) {
-    // The picture from its own pixels (a picture of one byte a pixel in bands of rows made RGBA8),
-    // then its border of repeated edge texels in four thin bands: those above and below (corners
-    // included) and those at its sides. No copy of the whole picture is made, which in the browser
-    // would grow its memory for a big one.
-    const int rows = image.channels() == 4 ? s.h : std::max(1, 16384 / s.w);
-    for (int y = 0; y < s.h; y += rows) {
-        const int n = std::min(rows, s.h - y);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x, s.y + y, s.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
-                        image.Rgba8Rows(y, n, staging_));
+void UiAtlas::Upload(const Image& image, const Slot& s, Image::Region r) {
+    // The changed part of the picture from its own pixels (one of one byte a pixel, or a part
+    // narrower than the picture, in bands of rows made RGBA8), then those bands of its border of
+    // repeated edge texels that repeat a changed edge: above and below (corners included) and at
+    // its sides. No copy of the whole picture is made, which in the browser would grow its memory
+    // for a big one.
+    const bool ownRows = image.channels() == 4 && r.w == s.w;
+    const int rows = ownRows ? std::max(1, r.h) : std::max(1, 16384 / std::max(1, r.w));
+    for (int y = r.y; y < r.y + r.h; y += rows) {
+        const int n = std::min(rows, r.y + r.h - y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x + r.x, s.y + y, r.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.Rgba8Region({r.x, y, r.w, n}, staging_));
+        texelsUploaded_ += static_cast<uint64_t>(r.w) * n;
     }
     const int W = s.left + s.w + s.right;
     const uint8_t* src = image.pixels().data();
@@ -69,22 +72,26 @@ void UiAtlas::Upload(const Image& image, const Slot& s) {
     staging_.resize(static_cast<size_t>(W) * kBorder * 4);
     for (int band = 0; band < 2; ++band) {
         const int sy = band == 0 ? 0 : s.h - 1;
+        if (sy < r.y || sy >= r.y + r.h) continue;
         for (int x = 0; x < W; ++x)
             for (int y = 0; y < kBorder; ++y)
                 texel(std::clamp(x - s.left, 0, s.w - 1), sy, &staging_[(static_cast<size_t>(y) * W + x) * 4]);
         glTexSubImage2D(GL_TEXTURE_2D, 0, s.x - s.left, band == 0 ? s.y - kBorder : s.y + s.h, W, kBorder, GL_RGBA,
                         GL_UNSIGNED_BYTE, staging_.data());
+        texelsUploaded_ += static_cast<uint64_t>(W) * kBorder;
     }
     // At the sides: copies of the left and the right column, as many as each side has.
     for (int side = 0; side < 2; ++side) {
         const int bw = side == 0 ? s.left : s.right;
         if (bw == 0) continue;
         const int sx = side == 0 ? 0 : s.w - 1;
+        if (sx < r.x || sx >= r.x + r.w) continue;
         staging_.resize(static_cast<size_t>(bw) * s.h * 4);
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < bw; ++x) texel(sx, y, &staging_[(static_cast<size_t>(y) * bw + x) * 4]);
         glTexSubImage2D(GL_TEXTURE_2D, 0, side == 0 ? s.x - bw : s.x + s.w, s.y, bw, s.h, GL_RGBA, GL_UNSIGNED_BYTE,
                         staging_.data());
+        texelsUploaded_ += static_cast<uint64_t>(bw) * s.h;
     }
 }
 
@@ -105,9 +112,12 @@ void UiAtlas::Want(const std::shared_ptr<const Image>& image, bool& changed, boo
     }
     s.used = true;
     if (s.version != image->version()) {
-        Upload(*image, s);
+        // A slot just placed holds nothing of the picture yet (its version is 0): all of it.
+        const Image::Region r =
+            s.version == 0 ? Image::Region{0, 0, s.w, s.h} : image->ChangedSince(s.version);
+        Upload(*image, s, r);
         s.version = image->version();
-        changed = true;
+        changed = changed || !r.empty();
     }
 }
 

@@ -37,6 +37,8 @@ public:
     bool Find(const Image* image, Vec4& rect) const;
     GLuint texture() const { return texture_; }
     int height() const { return height_; }
+    // Texels sent to the GL since the atlas was made, borders included.
+    uint64_t texelsUploaded() const { return texelsUploaded_; }
 
 private:
     struct Slot {
@@ -47,7 +49,8 @@ private:
         bool used = false;               // in this frame's list
     };
     bool Place(Slot& slot);
-    void Upload(const Image& image, const Slot& slot);
+    // Copies `changed` of the picture (its own pixel coordinates) into its slot.
+    void Upload(const Image& image, const Slot& slot, Image::Region changed);
     void Repack(const UiDrawList& list);
     void Want(const std::shared_ptr<const Image>& image, bool& changed, bool& full);
 
@@ -57,6 +60,7 @@ private:
     Vec4 white_{0};
     std::map<const Image*, Slot> slots_;
     std::vector<uint8_t> staging_;
+    uint64_t texelsUploaded_ = 0;
 };
 
 }  // namespace platform

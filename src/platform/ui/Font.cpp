@@ -185,7 +185,7 @@ const Glyph& FontAtlas::Get(uint32_t cp) {
                 const int W = image_->width();
                 for (int r = 0; r < g.height; ++r)
                     std::copy_n(&cov[static_cast<size_t>(r) * g.width], g.width, &px[static_cast<size_t>(ay + r) * W + ax]);
-                image_->Touch();
+                image_->Touch({ax, ay, g.width, g.height});
                 g.atlasX = ax;
                 g.atlasY = ay;
                 g.inAtlas = true;

@@ -1,8 +1,10 @@
 // Pictures written as PNG files read back as they were, see-through or opaque, and a file that
-// cannot be written says so without leaving half a file.
+// cannot be written says so without leaving half a file; a picture tells what changed since a version.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,7 +19,10 @@ namespace fs = std::filesystem;
 class PngFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("axeoar-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // One folder per test process: the tests run side by side, and one's TearDown must not take
+        // another's files away.
+        dir_ = fs::temp_directory_path() / ("axeoar-png-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -114,3 +119,54 @@ TEST_F(PngFiles, AWhitePictureOfOneByteAPixelIsWrittenInRgba) {
 }
 
 }  // namespace
+
+TEST(ChangedRegion, IsTheUnionOfTheChangesSinceAVersionOrAllOfThePicture) {
+    using R = Image::Region;
+    Image img = Image::WhiteWithAlpha(64, 32);
+    const uint32_t start = img.version();
+    EXPECT_TRUE(img.ChangedSince(start).empty());
+    img.Touch(R{4, 2, 10, 6});
+    EXPECT_EQ(img.ChangedSince(start), (R{4, 2, 10, 6}));
+    const uint32_t one = img.version();
+    img.Touch(R{30, 20, 5, 5});
+    img.Touch(R{60, 30, 10, 10});  // clipped to the picture
+    img.Touch(R{70, 0, 4, 4});     // outside it: nothing
+    EXPECT_EQ(img.ChangedSince(one), (R{30, 20, 34, 12}));
+    EXPECT_EQ(img.ChangedSince(start), (R{4, 2, 60, 30}));
+    // SetPixel counts rows from the bottom, the region from the top.
+    const uint32_t two = img.version();
+    img.SetPixel(3, 0, Color::White());
+    EXPECT_EQ(img.ChangedSince(two), (R{3, 31, 1, 1}));
+
+    // Further back than the changes kept, a version from after this one, a change all over and a
+    // picture put in place of this one: all of it.
+    const R all{0, 0, 64, 32};
+    for (int i = 0; i < 40; ++i) img.Touch(R{i, 0, 1, 1});
+    EXPECT_EQ(img.ChangedSince(two), all);
+    EXPECT_EQ(img.ChangedSince(img.version() + 5), all);
+    const uint32_t three = img.version();
+    img.Touch();
+    EXPECT_EQ(img.ChangedSince(three), all);
+    const uint32_t four = img.version();
+    img.Touch(R{1, 1, 2, 2});
+    EXPECT_EQ(img.ChangedSince(three), all) << "a change all over stays all over";
+    EXPECT_EQ(img.ChangedSince(four), (R{1, 1, 2, 2}));
+    const uint32_t five = img.version();
+    img = Image::WhiteWithAlpha(64, 32, 1.0f);
+    EXPECT_GT(img.version(), five);
+    EXPECT_EQ(img.ChangedSince(five), all);
+}
+
+TEST(ChangedRegion, ReadsAsRgba8RowsOfItsOwnWidth) {
+    Image img = Image::WhiteWithAlpha(4, 3);
+    for (int i = 0; i < 12; ++i) img.pixels()[i] = static_cast<uint8_t>(i * 10);
+    std::vector<uint8_t> scratch;
+    const uint8_t* p = img.Rgba8Region({1, 1, 2, 2}, scratch);
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 16), (std::vector<uint8_t>{255, 255, 255, 50, 255, 255, 255, 60,  //
+                                                                      255, 255, 255, 90, 255, 255, 255, 100}));
+    Image rgba(3, 2, Color(0, 0, 0, 1));
+    rgba.SetPixel(2, 0, Color(1, 0, 0, 1));  // bottom row, last column
+    p = rgba.Rgba8Region({2, 1, 1, 1}, scratch);
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(rgba.Rgba8Region({0, 1, 3, 1}, scratch), rgba.pixels().data() + 12) << "whole rows: its own bytes";
+}
