@@ -117,8 +117,8 @@
 
   // --- the canvas in exact device pixels, and the screen's safe area. The browser says how many
   // device pixels the canvas covers (a product of CSS pixels and a fractional ratio, rounded as
-  // the screen is, not as arithmetic would); the game sizes its drawing buffer from that each
-  // frame. Where the browser cannot say, the rounded product stands in.
+  // the screen is, not as arithmetic would); the game sizes its drawing buffer from that. Where
+  // the browser cannot say, the rounded product stands in.
   var canvas = document.getElementById('canvas');
   var insetProbe = document.getElementById('insets');
   var exact = null;

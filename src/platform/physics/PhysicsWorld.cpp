@@ -102,7 +102,9 @@ bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
 // keeps a pile that has come to rest computing for 2 s more; 0.4 s is what players see as at rest.
 constexpr btScalar kTimeToSleep = 0.4f;
 
-const bool kChildFilterInstalled = [] {
+// Bullet's process-wide settings, set once before the first world: the layer filter for the parts of
+// compound shapes, and the time to sleep.
+const bool kBulletGlobalsSet = [] {
     gCompoundChildShapePairCallback = &ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
     gDeactivationTime = kTimeToSleep;
@@ -113,7 +115,7 @@ const bool kChildFilterInstalled = [] {
 
 // ------------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { (void)kChildFilterInstalled; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { (void)kBulletGlobalsSet; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(Vec3 g) {

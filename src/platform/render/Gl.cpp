@@ -1,5 +1,6 @@
 #include "platform/render/Gl.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::gl {
@@ -110,6 +111,18 @@ std::string TakeError() {
         }
     }
     return first;
+}
+
+uint64_t TexSubImage(const Image& image, Image::Region r, int x, int y, std::vector<uint8_t>& scratch) {
+    if (r.empty()) return 0;
+    const bool ownRows = image.channels() == 4 && r.w == image.width();
+    const int rows = ownRows ? r.h : std::max(1, 16384 / r.w);
+    for (int row = 0; row < r.h; row += rows) {
+        const int n = std::min(rows, r.h - row);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, r.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.Rgba8Region({r.x, r.y + row, r.w, n}, scratch));
+    }
+    return static_cast<uint64_t>(r.w) * r.h;
 }
 
 }  // namespace platform::gl

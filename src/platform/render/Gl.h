@@ -1,10 +1,14 @@
 // OpenGL ES 3.0 for the renderer: the one header that brings in GL, and small helpers for shader
-// programs. Only what OpenGL ES 3.0 (and so WebGL2) offers is used: no desktop-only calls.
+// programs and texture uploads. Only what OpenGL ES 3.0 (and so WebGL2) offers is used: no desktop-only calls.
 #pragma once
 
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/core/Image.h"
 
 namespace platform::gl {
 
@@ -38,5 +42,11 @@ private:
 
 // Text of the first pending GL error ("" when there is none); clears every pending error.
 std::string TakeError();
+
+// Sends `region` of `image` into the bound 2D texture, as RGBA8 with the region's top-left at texel
+// (x, y): from the picture's own bytes where whole rows of an RGBA8 picture are sent, else made
+// RGBA8 in `scratch` in bands of at most 16384 texels, so that a big picture of one byte a pixel
+// is never widened whole (in the browser that would grow the game's memory). Returns the texels sent.
+uint64_t TexSubImage(const Image& image, Image::Region region, int x, int y, std::vector<uint8_t>& scratch);
 
 }  // namespace platform::gl

@@ -104,14 +104,7 @@ GLuint GpuCache::Texture(const std::shared_ptr<const Image>& image, GLuint fallb
         // bands of rows of at most 16384 texels so that a picture of one byte a pixel is never
         // made RGBA8 whole; a new size, all of it.
         const Image::Region r = sameSize ? image->ChangedSince(t.version) : Image::Region{0, 0, w, h};
-        const bool ownRows = image->channels() == 4 && r.w == w;  // sent from the picture's own bytes
-        const int rows = ownRows ? std::max(1, r.h) : std::max(1, 16384 / std::max(1, r.w));
-        for (int y = r.y; y < r.y + r.h; y += rows) {
-            const int n = std::min(rows, r.y + r.h - y);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, y, r.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
-                            image->Rgba8Region({r.x, y, r.w, n}, texels_));
-            texelsUploaded_ += static_cast<uint64_t>(r.w) * n;
-        }
+        texelsUploaded_ += gl::TexSubImage(*image, r, r.x, r.y, texels_);
         if (!r.empty()) glGenerateMipmap(GL_TEXTURE_2D);
         t.width = w;
         t.height = h;

@@ -49,14 +49,7 @@ void UiAtlas::Upload(const Image& image, const Slot& s, Image::Region r) {
     // repeated edge texels that repeat a changed edge: above and below (corners included) and at
     // its sides. No copy of the whole picture is made, which in the browser would grow its memory
     // for a big one.
-    const bool ownRows = image.channels() == 4 && r.w == s.w;
-    const int rows = ownRows ? std::max(1, r.h) : std::max(1, 16384 / std::max(1, r.w));
-    for (int y = r.y; y < r.y + r.h; y += rows) {
-        const int n = std::min(rows, r.y + r.h - y);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x + r.x, s.y + y, r.w, n, GL_RGBA, GL_UNSIGNED_BYTE,
-                        image.Rgba8Region({r.x, y, r.w, n}, staging_));
-        texelsUploaded_ += static_cast<uint64_t>(r.w) * n;
-    }
+    texelsUploaded_ += gl::TexSubImage(image, r, s.x + r.x, s.y + r.y, staging_);
     const int W = s.left + s.w + s.right;
     const uint8_t* src = image.pixels().data();
     auto texel = [&](int sx, int sy, uint8_t* out) {
